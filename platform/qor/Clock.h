@@ -1,0 +1,73 @@
+// The activity loop's clock and its timers. A timer is a clock reactor: timeMinIs(t) replaces
+// the armed time; t at or before now fires at the next turn of the loop; kNever disarms; a
+// timer is disarmed before onTime runs, so a handler may arm it again.
+#pragma once
+
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "platform/qor/Entity.h"
+#include "platform/qor/Notifier.h"
+
+namespace Qor {
+
+inline constexpr Seconds kNever = std::numeric_limits<Seconds>::infinity();
+
+class Clock : public Entity {
+ public:
+  class Notifiee : public NotifieeBase {
+   public:
+    virtual void onTime() {}
+    Seconds timeMin() const { return timeMin_; }
+
+   private:
+    friend class Clock;
+    Seconds timeMin_ = kNever;
+    U64 armSeq_ = 0;
+  };
+
+  enum class Mode { real, manual };
+  explicit Clock(Mode mode, Name name = "clock");
+  ~Clock() override;
+
+  Seconds now() const;
+  Mode mode() const { return mode_; }
+  // Manual clock only: time never moves backwards.
+  void nowIs(Seconds t);
+
+  NotifierList<Notifiee>& notifierList() const { return notifiees_; }
+
+  // Timer bookkeeping used by ClockReactor and the activity loop.
+  void timerIs(Notifiee* timer, Seconds t) const;
+  Seconds nextTimerTime() const;
+  // Disarms and returns the earliest timer due at time t that was armed before sequence
+  // number seqLimit (ties in arm order), or null. Taking one at a time keeps a handler free to
+  // disarm or destroy any other timer.
+  Notifiee* takeDueTimer(Seconds t, U64 seqLimit) const;
+  U64 nextSeq() const { return nextSeq_; }
+
+ private:
+  using Key = std::pair<Seconds, U64>;
+  Mode mode_;
+  Seconds manualNow_ = 0.0;
+  double realEpoch_ = 0.0;
+  mutable NotifierList<Notifiee> notifiees_;
+  mutable std::map<Key, Notifiee*> armed_;
+  mutable U64 nextSeq_ = 1;
+};
+
+// A timer: a reactor on a clock.
+class ClockReactor : public Reactor<const Clock> {
+ public:
+  explicit ClockReactor(const PtrInterface* owner, const Ptr<const Clock>& clock = nullptr)
+      : Reactor<const Clock>(owner, clock) {}
+  ~ClockReactor() override {
+    if (notifier()) notifier()->timerIs(this, kNever);
+  }
+  void timeMinIs(Seconds t) {
+    if (notifier()) notifier()->timerIs(this, t);
+  }
+};
+
+}  // namespace Qor
