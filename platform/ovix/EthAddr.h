@@ -1,0 +1,53 @@
+// A MAC address: six bytes, first byte first.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/qor/Types.h"
+
+namespace Ovix {
+
+class EthAddr {
+ public:
+  constexpr EthAddr() = default;
+  constexpr EthAddr(U8 b0, U8 b1, U8 b2, U8 b3, U8 b4, U8 b5) : bytes_{b0, b1, b2, b3, b4, b5} {}
+  // From the three 16-bit words of the address, first word highest.
+  static constexpr EthAddr fromWords(U16 w0, U16 w1, U16 w2) {
+    return EthAddr(U8(w0 >> 8), U8(w0), U8(w1 >> 8), U8(w1), U8(w2 >> 8), U8(w2));
+  }
+  static constexpr EthAddr fromU64(U64 v) {
+    return EthAddr(U8(v >> 40), U8(v >> 32), U8(v >> 24), U8(v >> 16), U8(v >> 8), U8(v));
+  }
+  constexpr U8 byte(int i) const { return bytes_[i]; }
+  constexpr U16 word(int i) const { return U16((bytes_[2 * i] << 8) | bytes_[2 * i + 1]); }
+  constexpr U64 toU64() const {
+    U64 v = 0;
+    for (U8 b : bytes_) v = (v << 8) | b;
+    return v;
+  }
+  constexpr bool isMulticast() const { return (bytes_[0] & 1) != 0; }
+  constexpr bool isZero() const { return toU64() == 0; }
+  std::string text() const {
+    char buf[18];
+    std::snprintf(buf, sizeof buf, "%02x:%02x:%02x:%02x:%02x:%02x", bytes_[0], bytes_[1], bytes_[2], bytes_[3],
+                  bytes_[4], bytes_[5]);
+    return buf;
+  }
+  friend constexpr bool operator==(const EthAddr&, const EthAddr&) = default;
+  friend constexpr auto operator<=>(const EthAddr&, const EthAddr&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const EthAddr& a) { return os << a.text(); }
+
+ private:
+  std::array<U8, 6> bytes_{};
+};
+
+}  // namespace Ovix
+
+template <>
+struct std::hash<Ovix::EthAddr> {
+  std::size_t operator()(const Ovix::EthAddr& a) const noexcept { return std::hash<U64>{}(a.toU64()); }
+};

@@ -1,0 +1,81 @@
+// The S-channel command base and command lists.
+//
+// How a ring runs a command: for each chip of the command's fapmask (lowest first; only the
+// chips whose FAP mask type is in fapMaskTypesList() when that list is non-null), it asks the
+// command for that chip's type (chipTypeOf), sets the header version (hverIs with
+// schanCmdHver), has the command fill its message (fillSchanCmdlet) into a zeroed slot of
+// kSchanCmdletBytes, executes it on that chip, and hands the chip's response words back with
+// readRespFromBuf (after responseFapIs names the chip that answered).
+#pragma once
+
+#include <vector>
+
+#include "platform/qor/Ptr.h"
+#include "platform/schanaccel/Fapmask.h"
+#include "platform/vorn/ChipTable.h"
+#include "platform/vorn/FapMaskTypeList.h"
+
+namespace SchanAccel {
+
+using SchanCmdletBuf = U8;
+inline constexpr U32 kSchanCmdletBytes = 88;
+
+// Header version of a chip type: 3 for chip types 3 and 4, which hold the block in bits 20 to
+// 25; every other chip type holds it in bits 19 to 25.
+constexpr U32 schanCmdHver(Hardware::ChipType chipType) { return (chipType == 3 || chipType == 4) ? 3 : 4; }
+
+class SchanCmdBase : public Qor::PtrInterface {
+ public:
+  explicit SchanCmdBase(const Fapmask& fapmask) : fapmaskIn_(fapmask) {}
+  const char* fwkType() const override { return "SchanAccel::SchanCmdBase"; }
+
+  // Words of the message and of the response.
+  virtual U32 dwc_write() const { return 0; }
+  virtual U32 dwc_read() const { return 0; }
+  virtual const Fapmask& fapmask() const { return fapmaskIn_; }
+  virtual void readRespFromBuf(const U8* buf) { (void)buf; }
+  virtual void hverIs(U32 hver) { hver_ = hver; }
+  // The mask types the command is for; null means every chip of the fapmask.
+  virtual Qor::Ptr<Hardware::Vorn::FapMaskTypeList> fapMaskTypesList() { return nullptr; }
+  virtual void fillSchanCmdlet(SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId) = 0;
+  virtual U32 vorn_dwc_write(Hardware::ChipType) const { return dwc_write(); }
+  virtual U32 vorn_dwc_read(Hardware::ChipType) const { return dwc_read(); }
+  virtual void fapmaskInIs(const Fapmask& fapmask) { fapmaskIn_ = fapmask; }
+  // The chip type of one target chip; the chip platform's base answers from the chip status.
+  virtual Hardware::ChipType chipTypeOf(FapId fap) const {
+    (void)fap;
+    return 0;
+  }
+  // The chip whose response readRespFromBuf gets next.
+  void responseFapIs(FapId fap) { responseFap_ = fap; }
+  FapId responseFap() const { return responseFap_; }
+
+  U32 hver() const { return hver_; }
+
+  // Word 0 of a message: opcode in bits 26 to 31, the block in bits 20 to 25 (header version
+  // 3) or 19 to 25 (any other), the data length in bytes in bits 7 to 13.
+  void fillCmdletHeader(U8* buf, U32 opcode, U32 dstPort, U32 block, U32 dataLenBytes) const;
+
+ private:
+  Fapmask fapmaskIn_;
+  U32 hver_ = 3;
+  FapId responseFap_;
+};
+
+using SchanCmd = SchanCmdBase;
+
+// An ordered list of commands.
+class SchanCmds : public Qor::PtrInterface {
+ public:
+  void cmdIs(const Qor::Ptr<SchanCmdBase>& cmd) { cmds_.push_back(cmd); }
+  U32 cmdCount() const { return static_cast<U32>(cmds_.size()); }
+  const std::vector<Qor::Ptr<SchanCmdBase>>& cmds() const { return cmds_; }
+  const Qor::Ptr<SchanCmdBase>& cmd(U32 i) const { return cmds_[i]; }
+
+ private:
+  std::vector<Qor::Ptr<SchanCmdBase>> cmds_;
+};
+
+inline Qor::Ptr<SchanCmds> schanCmdsFactory() { return Qor::makePtr<SchanCmds>(); }
+
+}  // namespace SchanAccel
