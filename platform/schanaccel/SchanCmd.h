@@ -64,6 +64,16 @@ class SchanCmdBase : public Qor::PtrInterface {
 
 using SchanCmd = SchanCmdBase;
 
+// The fields of word 0 of a message, as fillCmdletHeader writes them.
+struct CmdletHeader {
+  U32 opcode;
+  U32 block;
+  U32 dataLen;
+};
+// Reads word 0 of a message for header version hver (block in bits 20 to 25 for version 3,
+// else in bits 19 to 25).
+CmdletHeader decodeCmdletHeader(const U8* buf, U32 hver);
+
 // An ordered list of commands.
 class SchanCmds : public Qor::PtrInterface {
  public:
