@@ -1,0 +1,88 @@
+// Bit-field access to register and table images.
+//
+// An image is a string of little-endian 32-bit words: image bit n is bit n % 8 of byte n / 8,
+// which is also bit n % 32 of word n / 32. A value buffer uses the same order (a host integer on
+// a little-endian host), so a field's first bit is its least significant bit.
+//
+// The three operations never read or write a byte at or past the length they are given: a
+// request that would reach past it stops with a fatal assertion instead.
+#pragma once
+
+#include <bit>
+#include <cstring>
+
+#include "platform/qor/FatalAssertion.h"
+#include "platform/qor/Types.h"
+
+namespace AsicUtils {
+
+static_assert(std::endian::native == std::endian::little,
+              "value buffers are host integers; the image byte order assumes a little-endian host");
+
+namespace detail {
+
+constexpr U64 lowBits(U32 n) { return n >= 64 ? ~U64{0} : (U64{1} << n) - 1; }
+
+inline void checkSpan(U32 len, U32 valueSize, U32 width, U32 firstBit) {
+  Qor::assertThat((U64{firstBit} + width + 7) / 8 <= len, "(firstBit + width + 7) / 8 <= len");
+  Qor::assertThat(width <= U64{valueSize} * 8, "width <= valueSize * 8");
+}
+
+// Bits [pos, pos + n) of the image, n at most 32; reads only the bytes that hold them.
+inline U32 loadBits(const U8* buf, U32 pos, U32 n) {
+  const U32 first = pos / 8;
+  const U32 last = (pos + n - 1) / 8;
+  U64 acc = 0;
+  for (U32 b = first; b <= last; ++b) acc |= U64{buf[b]} << (8 * (b - first));
+  return static_cast<U32>((acc >> (pos % 8)) & lowBits(n));
+}
+
+// Replaces bits [pos, pos + n) of the image with the low n bits of bits, n at most 32.
+inline void storeBits(U8* buf, U32 pos, U32 n, U32 bits) {
+  const U32 first = pos / 8;
+  const U32 last = (pos + n - 1) / 8;
+  const U32 shift = pos % 8;
+  U64 acc = 0;
+  for (U32 b = first; b <= last; ++b) acc |= U64{buf[b]} << (8 * (b - first));
+  const U64 mask = lowBits(n) << shift;
+  acc = (acc & ~mask) | ((U64{bits} << shift) & mask);
+  for (U32 b = first; b <= last; ++b) buf[b] = static_cast<U8>(acc >> (8 * (b - first)));
+}
+
+}  // namespace detail
+
+// Reads the field of width bits at firstBit of buf (len bytes) into value (valueSize bytes):
+// the field's bits become value bits 0 to width - 1, every other value bit is 0.
+inline void getBuf(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit) {
+  detail::checkSpan(len, valueSize, width, firstBit);
+  std::memset(value, 0, valueSize);
+  for (U32 done = 0; done < width; done += 32) {
+    const U32 n = width - done < 32 ? width - done : 32;
+    const U32 bits = detail::loadBits(buf, firstBit + done, n);
+    for (U32 k = 0; k < (n + 7) / 8; ++k) value[done / 8 + k] = static_cast<U8>(bits >> (8 * k));
+  }
+}
+
+// Writes value bits 0 to width - 1 (of valueSize bytes) into the field of width bits at
+// firstBit of buf (len bytes); every bit of the field is rewritten, no other bit is touched.
+inline void setBuf(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32 firstBit) {
+  detail::checkSpan(len, valueSize, width, firstBit);
+  for (U32 done = 0; done < width; done += 32) {
+    const U32 n = width - done < 32 ? width - done : 32;
+    U32 bits = 0;
+    for (U32 k = 0; k < (n + 7) / 8; ++k) bits |= U32{value[done / 8 + k]} << (8 * k);
+    detail::storeBits(buf, firstBit + done, n, bits);
+  }
+}
+
+// out[k] = word k of buf ANDed with mask[k], for k below maskWords.
+inline void maskBuf(const U8* buf, U32 len, const U32* mask, U32 maskWords, U32* out) {
+  Qor::assertThat(U64{maskWords} * 4 <= len, "maskWords * 4 <= len");
+  for (U32 k = 0; k < maskWords; ++k) {
+    U32 word = 0;
+    for (U32 b = 0; b < 4; ++b) word |= U32{buf[4 * k + b]} << (8 * b);
+    out[k] = word & mask[k];
+  }
+}
+
+}  // namespace AsicUtils
