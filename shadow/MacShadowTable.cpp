@@ -1,0 +1,196 @@
+#include "shadow/MacShadowTable.h"
+
+#include <cstring>
+
+#include "platform/qor/FatalAssertion.h"
+#include "platform/qor/Trace.h"
+
+namespace Hardware::VornMact {
+
+namespace {
+
+const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactShadow"); }
+
+// Only the low bits that a record has room for: 16 of the destination value, 3 of the id
+// type, 4 of the entry type.
+MacShadowEntry asRecordHoldsIt(const MacShadowEntry& e) {
+  return MacShadowEntry{e.hostKey, Hardware::Vorn::DestinationId(e.destination.value() & 0xFFFF, e.destination.idType() & 0x7),
+                        static_cast<Bridging::EntryType>(Bridging::entryTypeValue(e.entryType) & 0xF)};
+}
+
+}  // namespace
+
+MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
+                               const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus)
+    : Qor::Entity(name), buf_(buf), maxEntries_(maxEntries), vornStatus_(vornStatus) {
+  handleInitialized();
+}
+
+void MacShadowTable::handleInitialized() {
+  if (needSync()) {
+    syncShadow();
+  } else {
+    clearShadow();
+  }
+  initialized_ = true;
+}
+
+bool MacShadowTable::needSync() const {
+  MactShadowHeader hdr(buf_);
+  return hdr.magic() == kShadowMagic && hdr.maxEntries() == maxEntries_ &&
+         U64{hdr.entryAreaBytes()} == U64{kShadowRecordBytes} * hdr.maxEntries() && hdr.numEntries() != 0 &&
+         hdr.numEntries() <= maxEntries_;
+}
+
+void MacShadowTable::clearShadow() {
+  Qor::assertThat(!initialized_, "!initialized()");
+  MactShadowHeader hdr(buf_);
+  hdr.magicIs(kShadowMagic);
+  hdr.entryAreaBytesIs(kShadowRecordBytes * maxEntries_);
+  hdr.maxEntriesIs(maxEntries_);
+  hdr.numEntriesIs(0);
+  std::memset(buf_ + kShadowHeaderBytes, 0, shadowImageBytes(maxEntries_) - kShadowHeaderBytes);
+  numEntries_ = 0;
+  for (U32 idx = 1; idx <= maxEntries_; ++idx) freeEntry_.enq(idx);
+}
+
+void MacShadowTable::syncShadow() {
+  Qor::assertThat(!initialized_, "!initialized()");
+  U32 macCount = 0;
+  for (U32 idx = 1; idx <= maxEntries_; ++idx) {
+    MactShadowRawEntry raw(getRawEntry(idx));
+    if (raw.valid() && raw.valid2()) {
+      const MacShadowEntry entry = makeShadowEntry(raw);
+      keyEntry_.set(entry.hostKey, idx);
+      arrayEntry_.set(idx, entry);
+      ++macCount;
+    } else {
+      std::memset(raw.bytes(), 0, kShadowRecordBytes);
+      freeEntry_.enq(idx);
+    }
+  }
+  Qor::assertThat(MactShadowHeader(buf_).numEntries() == macCount, "hdr->numEntries == macCount");
+  QTRACE(trace(), 1, "MacShadowTable::" << "syncShadow" << " number of entries synced " << macCount);
+  numEntries_ = macCount;
+}
+
+U8* MacShadowTable::getRawEntry(U32 idx) const {
+  if (idx == 0 || idx > maxEntries_) return nullptr;
+  return buf_ + kShadowHeaderBytes + U64{idx - 1} * kShadowRecordBytes;
+}
+
+MacShadowEntry MacShadowTable::makeShadowEntry(const MactShadowRawEntry& raw) {
+  Qor::assertThat(raw.valid(), "rawEntry->valid");
+  return MacShadowEntry{Bridging::HostKey{raw.fid(), raw.mac()}, Hardware::Vorn::DestinationId(raw.destination(), raw.idType()),
+                        static_cast<Bridging::EntryType>(raw.entryType())};
+}
+
+void MacShadowTable::setRawEntry(U32 idx, const MacShadowEntry& entry) {
+  Qor::assertThat(initialized_, "initialized()");
+  U8* record = getRawEntry(idx);
+  Qor::assertThat(record != nullptr, "rawEntry");
+  MactShadowRawEntry raw(record);
+  raw.fidIs(entry.hostKey.fid);
+  raw.macIs(entry.hostKey.address);
+  raw.destinationIs(static_cast<U16>(entry.destination.value()));
+  raw.idTypeIs(entry.destination.idType());
+  raw.entryTypeIs(Bridging::entryTypeValue(entry.entryType));
+  raw.validIs(true);
+}
+
+void MacShadowTable::delRawEntry(U32 idx) {
+  U8* record = getRawEntry(idx);
+  Qor::assertThat(record != nullptr && MactShadowRawEntry(record).valid(), "rawEntry->valid");
+  MactShadowRawEntry(record).validIs(false);
+}
+
+void MacShadowTable::updateCount(S32 delta) {
+  Qor::assertThat(initialized_, "initialized()");
+  const S64 count = S64{numEntries_} + delta;
+  Qor::assertThat(count >= 0 && count <= S64{maxEntries_}, "newCount >= 0 && newCount <= maxEntries()");
+  numEntries_ = static_cast<U32>(count);
+  MactShadowHeader(buf_).numEntriesIs(numEntries_);
+}
+
+void MacShadowTable::addEntry(const MacShadowEntry& entry) {
+  Qor::assertThat(initialized_, "initialized()");
+  QTRACE(trace(), 3, "MacShadowTable::addEntry " << entry);
+  const U32 existing = keyEntry_.value(entry.hostKey);
+  if (existing != 0) {
+    QTRACE(trace(), 3, "Overwrite index: " << existing << " with:" << entry);
+    setRawEntry(existing, entry);
+    arrayEntry_.set(existing, entry);
+    return;
+  }
+  if (freeEntry_.empty()) {
+    QTRACE(trace(), 2, "MacShadowTable::" << "addEntry" << " Shadow table is full," << " number of entries: " << numEntries_);
+    return;
+  }
+  const U32 idx = freeEntry_.deq();
+  Qor::assertThat(!arrayEntry(idx), "!arrayEntry( idx )");
+  setRawEntry(idx, entry);
+  keyEntry_.set(entry.hostKey, idx);
+  arrayEntry_.set(idx, entry);
+  updateCount(+1);
+}
+
+void MacShadowTable::delEntry(const Bridging::HostKey& key) {
+  Qor::assertThat(initialized_, "initialized()");
+  QTRACE(trace(), 3, "MacShadowTable::delEntry " << key);
+  const U32 idx = keyEntry_.value(key);
+  if (idx == 0) {
+    QTRACE(trace(), 2, "MacShadowTable::" << "delEntry " << key << " doesn't exist");
+    return;
+  }
+  const MacShadowEntry held = arrayEntry(idx);
+  if (held.hostKey != key) {
+    QTRACE(trace(), 2, "MacShadowTable::delEntry" << " to delete another entry. existing is: " << held
+                                                  << " while target is: " << key);
+    Qor::fatal("arrayEntry( idx ).hostKey == key");
+  }
+  delRawEntry(idx);
+  keyEntry_.del(key);
+  arrayEntry_.del(idx);
+  freeEntry_.enq(idx);
+  updateCount(-1);
+}
+
+void MacShadowTable::flushVlan(Bridging::Fid fid) {
+  QTRACE(trace(), 3, "MacShadowTable::" << "flushVlan" << " fid: " << fid);
+  arrayEntry_.forEach([this, fid](const U32&, const MacShadowEntry& e) {
+    if (e.hostKey.fid == fid) delEntry(e.hostKey);
+  });
+}
+
+U32 MacShadowTable::hasEntry(const Bridging::HostKey& key) const {
+  Qor::assertThat(initialized_, "initialized()");
+  const U32 idx = keyEntry_.value(key);
+  if (idx == 0) return 0;
+  Qor::assertThat(MactShadowRawEntry(getRawEntry(idx)).valid(), "rawEntry->valid");
+  Qor::assertThat(!!arrayEntry(idx), "!!arrayEntry( idx )");
+  return idx;
+}
+
+bool MacShadowTable::verifyShadowEntry(Bridging::Fid fid, const Ovix::EthAddr& address, Bridging::EntryType entryType,
+                                       const Hardware::Vorn::DestinationId& destination) const {
+  Qor::assertThat(initialized_, "initialized()");
+  const Bridging::HostKey key{fid, address};
+  QTRACE(trace(), 8, "MacShadowTable::verifyShadowEntry " << key << " " << entryType << " " << destination);
+  const U32 idx = keyEntry_.value(key);
+  if (idx == 0 || idx > maxEntries_) return false;
+  return verifyRawEntry(idx, MacShadowEntry{key, destination, entryType});
+}
+
+bool MacShadowTable::verifyRawEntry(U32 idx, const MacShadowEntry& expected) const {
+  U8* record = getRawEntry(idx);
+  if (record == nullptr || !MactShadowRawEntry(record).valid()) return false;
+  const MacShadowEntry stored = makeShadowEntry(MactShadowRawEntry(record));
+  // A record keeps only the low bits of each field: a destination of 0x10000 or more is
+  // stored without bit 16, so compare with what the record can hold.
+  if (stored == asRecordHoldsIt(expected)) return true;
+  QTRACE(trace(), 2, "MacShadowTable::" << "verifyRawEntry" << " idx:" << idx << " expected:" << expected
+                                        << " but, we have:" << stored);
+  return false;
+}
+
+}  // namespace Hardware::VornMact
