@@ -4,6 +4,7 @@
 
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
+#include "shadow/ShadowRingLog.h"
 
 namespace Hardware::VornMact {
 
@@ -70,7 +71,7 @@ void MacShadowTable::syncShadow() {
     }
   }
   Qor::assertThat(MactShadowHeader(buf_).numEntries() == macCount, "hdr->numEntries == macCount");
-  QTRACE(trace(), 1, "MacShadowTable::" << "syncShadow" << " number of entries synced " << macCount);
+  shadowRingLog("MacShadowTable::", "syncShadow", " number of entries synced ", macCount);
   numEntries_ = macCount;
 }
 
@@ -124,6 +125,7 @@ void MacShadowTable::addEntry(const MacShadowEntry& entry) {
   }
   if (freeEntry_.empty()) {
     QTRACE(trace(), 2, "MacShadowTable::" << "addEntry" << " Shadow table is full," << " number of entries: " << numEntries_);
+    shadowRingLog("MacShadowTable::", "addEntry", " Shadow table is full,", " number of entries: ", numEntries_);
     return;
   }
   const U32 idx = freeEntry_.deq();
@@ -140,12 +142,15 @@ void MacShadowTable::delEntry(const Bridging::HostKey& key) {
   const U32 idx = keyEntry_.value(key);
   if (idx == 0) {
     QTRACE(trace(), 2, "MacShadowTable::" << "delEntry " << key << " doesn't exist");
+    shadowRingLog("MacShadowTable::", "delEntry ", key.address, " doesn't exist");
     return;
   }
   const MacShadowEntry held = arrayEntry(idx);
   if (held.hostKey != key) {
     QTRACE(trace(), 2, "MacShadowTable::delEntry" << " to delete another entry. existing is: " << held
                                                   << " while target is: " << key);
+    shadowRingLog("MacShadowTable::", "delEntry", " to delete another entry. existing is: ", held.hostKey.address,
+                  " while target is: ", key.address);
     Qor::fatal("arrayEntry( idx ).hostKey == key");
   }
   delRawEntry(idx);
@@ -190,6 +195,7 @@ bool MacShadowTable::verifyRawEntry(U32 idx, const MacShadowEntry& expected) con
   if (stored == asRecordHoldsIt(expected)) return true;
   QTRACE(trace(), 2, "MacShadowTable::" << "verifyRawEntry" << " idx:" << idx << " expected:" << expected
                                         << " but, we have:" << stored);
+  shadowRingLog("MacShadowTable::", "verifyRawEntry", " entry mismatch at idx: ", idx);
   return false;
 }
 

@@ -25,6 +25,8 @@ class Status : public Qor::Entity {
   Qor::Ptr<FdbStatus> fdbStatus(Fid fid) const { return fdbStatus_.value(fid); }
   // The FDB status of a FID, made when absent.
   Qor::Ptr<FdbStatus> fdbStatusIs(Fid fid);
+  // Puts an FDB status, with the hosts it already holds, under its FID.
+  void fdbStatusIs(const Qor::Ptr<FdbStatus>& status) { fdbStatus_.set(status->fid(), status); }
   void fdbStatusDel(Fid fid) { fdbStatus_.del(fid); }
 
  private:
