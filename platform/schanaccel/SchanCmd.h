@@ -64,6 +64,16 @@ class SchanCmdBase : public Qor::PtrInterface {
 
 using SchanCmd = SchanCmdBase;
 
+// Word i of a message: little-endian, as the coprocessor reads it.
+inline U32 cmdletWord(const U8* buf, U32 i) {
+  const U8* p = buf + 4 * i;
+  return U32{p[0]} | (U32{p[1]} << 8) | (U32{p[2]} << 16) | (U32{p[3]} << 24);
+}
+inline void cmdletWordIs(U8* buf, U32 i, U32 value) {
+  U8* p = buf + 4 * i;
+  for (int k = 0; k < 4; ++k) p[k] = static_cast<U8>(value >> (8 * k));
+}
+
 // The fields of word 0 of a message, as fillCmdletHeader writes them.
 struct CmdletHeader {
   U32 opcode;
