@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "platform/qor/FatalAssertion.h"
+#include "src-includes/VornMact/VornMactUtils.h"
 #include "platform/qor/Trace.h"
 #include "shadow/ShadowRingLog.h"
 
@@ -22,8 +24,14 @@ MacShadowEntry asRecordHoldsIt(const MacShadowEntry& e) {
 }  // namespace
 
 MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
-                               const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus)
-    : Qor::Entity(name), buf_(buf), maxEntries_(maxEntries), vornStatus_(vornStatus) {
+                               const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                               const Qor::Ptr<const Qor::PtrInterface>& zupStatus, const VornMactInfo& mactInfo)
+    : Qor::Entity(name),
+      buf_(buf),
+      maxEntries_(maxEntries),
+      vornStatus_(vornStatus),
+      zupStatus_(zupStatus),
+      mactInfo_(mactInfo) {
   handleInitialized();
 }
 
@@ -197,6 +205,50 @@ bool MacShadowTable::verifyRawEntry(U32 idx, const MacShadowEntry& expected) con
                                         << " but, we have:" << stored);
   shadowRingLog("MacShadowTable::", "verifyRawEntry", " entry mismatch at idx: ", idx);
   return false;
+}
+
+void MacShadowTable::processWriteCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd) {
+  (void)cmd;
+  Qor::assertThat(initialized_, "initialized()");
+}
+
+void MacShadowTable::appendMarkOrSweep(const SchanAccel::Fapmask& fapmask, const Qor::Ptr<SchanAccel::SchanCmds>& cmds,
+                                       MactCmdType cmdType) const {
+  for (SchanAccel::FapmaskIter it(fapmask); !it.done(); it.next()) {
+    const SchanAccel::FapId fap = it.fapId();
+    const ChipType chipType =
+        Hardware::Vorn::getChipTypeFromFapMaskType(Hardware::Vorn::getFapMaskType(*vornStatus_, fap.value()));
+    createCmdBatch(SchanAccel::Fapmask::of(fap), vornStatus_, cmds, cmdType,
+                   lemTraversalChunks(chipType, mactInfo_.simulation), 0, 0, Hardware::Vorn::DestinationId::null(),
+                   kLemChunkEntries);
+  }
+}
+
+Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const std::string& fapType, const SchanAccel::Fapmask& fapmask) {
+  Qor::assertThat(initialized_, "initialized()");
+  QTRACE(trace(), 3, "MacShadowTable::download");
+  Qor::Ptr<SchanAccel::SchanCmds> cmds = SchanAccel::schanCmdsFactory();
+
+  QTRACE(trace(), 3, "Enqueue MacMark cmd for fapmask " << fapmask);
+  shadowRingLog("MacShadowTable::", "download", "Enqueue MacMark cmd for fapmask: ", fapmask);
+  appendMarkOrSweep(fapmask, cmds, macMark_);
+
+  const std::size_t n = arrayEntry_.size();
+  QTRACE(trace(), 3, "Enqueue " << n << " MacAdd commands for fapmask " << fapmask);
+  shadowRingLog("MacShadowTable::", "download", "Enqueue ", n, " MacAdd commands for fapmask: ", fapmask);
+  for (const auto& [idx, e] : arrayEntry_) {
+    QTRACE(trace(), 3, "MacAdd dest: " << e.destination << " mac: " << e.hostKey.address << " entryType: " << e.entryType);
+    cmds->cmdIs(mactSchanCpuRequestMacAddCmdFactory(fapmask, vornStatus_, e.hostKey.address, e.hostKey.fid,
+                                                    e.destination, e.entryType));
+  }
+
+  QTRACE(trace(), 3, "Enqueue MacSweep cmd for fapmask " << fapmask);
+  shadowRingLog("MacShadowTable::", "download", "Enqueue MacSweep cmd for fapmask: ", fapmask);
+  appendMarkOrSweep(fapmask, cmds, macSweep_);
+
+  QTRACE(trace(), 3, "Enqueued " << cmds->cmdCount() << " cmds for " << fapType << " fapmask: " << fapmask);
+  shadowRingLog("MacShadowTable::", "download", "enqueued ", cmds->cmdCount(), " cmds for ", fapType, " fapmask: ", fapmask);
+  return cmds;
 }
 
 }  // namespace Hardware::VornMact

@@ -10,9 +10,13 @@
 
 #include <string>
 
+#include "agent/VornMactInfo.h"
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
+#include "platform/schanaccel/Fapmask.h"
+#include "platform/schanaccel/SchanCmd.h"
 #include "platform/vorn/Status.h"
+#include "commands/MactCmdType.h"
 #include "shadow/MacShadowEntry.h"
 #include "shadow/MactShadowImage.h"
 
@@ -22,7 +26,9 @@ class MacShadowTable : public Qor::Entity {
  public:
   // buf is the shadow region, 16 + 12 * maxEntries bytes. An image that survived there with a
   // consistent header is taken over; otherwise the region is cleared.
-  MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus);
+  // zupStatus (the fast-reboot status) is held, not read; only mactInfo.simulation is read.
+  MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                 const Qor::Ptr<const Qor::PtrInterface>& zupStatus, const VornMactInfo& mactInfo);
   const char* fwkType() const override { return "Hardware::VornMact::MacShadowTable"; }
 
   // Adds the entry under its key, or overwrites the entry held under that key. A full table
@@ -38,11 +44,21 @@ class MacShadowTable : public Qor::Entity {
                          const Hardware::Vorn::DestinationId& destination) const;
   bool verifyRawEntry(U32 idx, const MacShadowEntry& expected) const;
 
+  // The commands that rebuild the tables of the chips of fapmask: the marks of each chip's
+  // whole table (chip by chip), one insert per entry addressed to all of them, then the
+  // sweeps of each chip, which drop the marked entries that no insert rewrote. fapType is
+  // only printed.
+  Qor::Ptr<SchanAccel::SchanCmds> download(const std::string& fapType, const SchanAccel::Fapmask& fapmask);
+  // Commands written through the table are not mirrored into it.
+  void processWriteCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd);
+
   U8* buf() const { return buf_; }
   U32 maxEntries() const { return maxEntries_; }
   U32 numEntries() const { return numEntries_; }
   bool initialized() const { return initialized_; }
   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus() const { return vornStatus_; }
+  const Qor::Ptr<const Qor::PtrInterface>& zupStatus() const { return zupStatus_; }
+  const VornMactInfo& mactInfo() const { return mactInfo_; }
   const Qor::HashMap<Bridging::HostKey, U32>& keyEntry() const { return keyEntry_; }
   const Qor::HashMap<U32, MacShadowEntry>& arrayEntry() const { return arrayEntry_; }
   // The entry at an index, the empty entry when absent.
@@ -60,15 +76,27 @@ class MacShadowTable : public Qor::Entity {
   void setRawEntry(U32 idx, const MacShadowEntry& entry);
   void delRawEntry(U32 idx);
   void updateCount(S32 delta);
+  // Appends the mark or sweep of each chip's whole table.
+  void appendMarkOrSweep(const SchanAccel::Fapmask& fapmask, const Qor::Ptr<SchanAccel::SchanCmds>& cmds,
+                         MactCmdType cmdType) const;
 
   U8* buf_;  // not owned: the shadow region of the agent's DMA block
   U32 maxEntries_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
+  Qor::Ptr<const Qor::PtrInterface> zupStatus_;
+  VornMactInfo mactInfo_;
   U32 numEntries_ = 0;
   Qor::HashMap<Bridging::HostKey, U32> keyEntry_;
   Qor::HashMap<U32, MacShadowEntry> arrayEntry_;
   Qor::Queue<U32> freeEntry_;
   bool initialized_ = false;
 };
+
+inline Qor::Ptr<MacShadowTable> macShadowTableFactory(const Qor::Name& name, U8* buf, U32 maxEntries,
+                                                     const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                                                     const Qor::Ptr<const Qor::PtrInterface>& zupStatus,
+                                                     const VornMactInfo& mactInfo) {
+  return Qor::makePtr<MacShadowTable>(name, buf, maxEntries, vornStatus, zupStatus, mactInfo);
+}
 
 }  // namespace Hardware::VornMact

@@ -32,7 +32,8 @@ class MacShadowSmTest : public testing::Test {
     vornStatus_->systemPhyPortIdIs("Port-Channel1", 40);
     vornStatus_->lagStatusIs("Port-Channel1", {true, true, 5, 4096});
     vornStatus_->lagStatusIs("Port-Channel9", {true, true, 0x20000, 4096});
-    shadow_ = Qor::makePtr<MacShadowTable>("mactShadow", region_.data(), 64, vornStatus_);
+    shadow_ = Qor::makePtr<MacShadowTable>("mactShadow", region_.data(), 64, vornStatus_, nullptr,
+                                           Hardware::VornMact::VornMactInfo{});
   }
 
   void start() {

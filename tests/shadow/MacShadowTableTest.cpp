@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "commands/MactSchanCpuRequestMacAddCmd.h"
+#include "commands/MactSchanTraverseCmd.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "shadow/MacShadowTable.h"
@@ -39,12 +41,56 @@ struct Region {
     const U8 r[12] = {0x00, 0x11, 0x22, 0x33, 0x44, last, 10, 0, 17, 0, static_cast<U8>(validBits | (4 << 2) | (2 << 6)), 0};
     std::copy(r, r + 12, record(idx));
   }
-  Qor::Ptr<MacShadowTable> table() {
-    return Qor::makePtr<MacShadowTable>("mactShadow", bytes.data(), maxEntries, Qor::makePtr<Hardware::Vorn::Status>());
+  Qor::Ptr<MacShadowTable> table(const Qor::Ptr<const Hardware::Vorn::Status>& status = Qor::makePtr<Hardware::Vorn::Status>(),
+                                  bool simulation = false) {
+    Hardware::VornMact::VornMactInfo info;
+    info.simulation = simulation;
+    return Qor::makePtr<MacShadowTable>("mactShadow", bytes.data(), maxEntries, status, nullptr, info);
   }
   U32 maxEntries;
   std::vector<U8> bytes;
 };
+
+// Chips 1 and 2 of revision major 1 (chip type 3, 128 chunks), chip 3 of major 3 (chip type 5,
+// 384 chunks).
+Qor::Ptr<Hardware::Vorn::Status> chipStatus() {
+  auto s = Qor::makePtr<Hardware::Vorn::Status>();
+  const std::pair<const char*, Hardware::Vorn::FapRevMajor> chips[] = {{"Fap1", 1}, {"Fap2", 1}, {"Fap3", 3}};
+  for (U16 id = 1; id <= 3; ++id) {
+    s->fapIdIs(chips[id - 1].first, id);
+    s->fapRevMajorIs(chips[id - 1].first, chips[id - 1].second);
+  }
+  return s;
+}
+
+SchanAccel::Fapmask fapmaskOf(std::initializer_list<U32> chips) {
+  SchanAccel::Fapmask m;
+  for (U32 c : chips) m.fapIdIs(SchanAccel::FapId(c), true);
+  return m;
+}
+
+// The command list as runs of "<kind> <fapmask> x<count>".
+std::vector<std::string> runsOf(const SchanAccel::SchanCmds& cmds) {
+  std::vector<std::string> runs;
+  std::string last;
+  U32 count = 0;
+  auto flush = [&] {
+    if (count != 0) runs.push_back(last + " x" + std::to_string(count));
+  };
+  for (const auto& c : cmds.cmds()) {
+    auto* cmd = dynamic_cast<Hardware::VornMact::MactSchanCmd*>(c.get());
+    std::ostringstream s;
+    s << cmd->cmdType() << " " << cmd->fapmask();
+    if (s.str() != last) {
+      flush();
+      last = s.str();
+      count = 0;
+    }
+    ++count;
+  }
+  flush();
+  return runs;
+}
 
 std::vector<U8> bytesAt(const U8* p, std::size_t n) { return std::vector<U8>(p, p + n); }
 
@@ -234,5 +280,63 @@ TEST(MacShadowTable, SyncZeroesRecordsWithOneValidBitAndChecksTheCount) {
     ADD_FAILURE() << "no stop";
   } catch (const Qor::FatalAssertion& e) {
     EXPECT_EQ(e.text(), "hdr->numEntries == macCount");
+  }
+}
+
+TEST(MacShadowTable, DownloadMarksEachChipThenInsertsEveryEntryThenSweeps) {
+  struct Case {
+    const char* name;
+    std::initializer_list<U32> chips;
+    bool simulation;
+    std::vector<std::string> runs;
+  };
+  const Case cases[] = {
+      {"two chips of chip type 3", {1, 2}, false,
+       {"macMark Fapmask(1) x128", "macMark Fapmask(2) x128", "macInsert Fapmask(1,2) x10", "macSweep Fapmask(1) x128",
+        "macSweep Fapmask(2) x128"}},
+      {"simulated", {1, 2}, true,
+       {"macMark Fapmask(1) x4", "macMark Fapmask(2) x4", "macInsert Fapmask(1,2) x10", "macSweep Fapmask(1) x4",
+        "macSweep Fapmask(2) x4"}},
+      {"chip type 5", {3}, false, {"macMark Fapmask(3) x384", "macInsert Fapmask(3) x10", "macSweep Fapmask(3) x384"}},
+      {"no chip", {}, false, {"macInsert Fapmask() x10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Region region(16);
+    auto table = region.table(chipStatus(), c.simulation);
+    for (U8 m = 1; m <= 10; ++m) table->addEntry(entry(m, 10, DestinationId(m, 2), static_cast<EntryType>(m % 2 ? 0 : 8)));
+    auto cmds = table->download("gen3", fapmaskOf(c.chips));
+    EXPECT_EQ(runsOf(*cmds), c.runs);
+  }
+}
+
+TEST(MacShadowTable, DownloadInsertsCarryTheEntries) {
+  Region region(4);
+  auto table = region.table(chipStatus());
+  const MacShadowEntry e{HostKey{77, mac(5)}, DestinationId(0x1EFFC, 5), EntryType::remoteReceived};
+  table->addEntry(e);
+  auto cmds = table->download("gen3", fapmaskOf({1}));
+  ASSERT_EQ(cmds->cmdCount(), 257U);
+  auto* add = dynamic_cast<Hardware::VornMact::MactSchanCpuRequestMacAddCmd*>(cmds->cmd(128).get());
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->mac(), e.hostKey.address);
+  EXPECT_EQ(add->vlanId(), 77U);
+  EXPECT_EQ(add->destId(), e.destination);
+  EXPECT_EQ(add->entryType(), e.entryType);
+  auto* firstMark = dynamic_cast<Hardware::VornMact::MactSchanTraverseCmd*>(cmds->cmd(0).get());
+  ASSERT_NE(firstMark, nullptr);
+  EXPECT_EQ(firstMark->idxCurrent(), 262144U);
+}
+
+TEST(MacShadowTable, DownloadOfAnUnsupportedChipTypeStops) {
+  auto status = chipStatus();
+  status->fapRevMajorIs("Fap1", 9);
+  Region region(4);
+  auto table = region.table(status);
+  try {
+    table->download("gen3", fapmaskOf({1}));
+    ADD_FAILURE() << "no stop";
+  } catch (const Qor::FatalAssertion& e) {
+    EXPECT_EQ(e.text(), "0 && \"Invalid ChipType\"");
   }
 }
