@@ -66,7 +66,8 @@ inline U32 lemTraversalChunks(ChipType chipType, bool simulation) {
 
 // Byte offset of chunk `chunk` (counted from 1) in a DMA table copy of hwTableChunkSize entries
 // a chunk. Both the poll commands and the poll decode place chunks with it.
-inline constexpr U64 lemChunkByteOffset(U32 chunk, U32 hwTableChunkSize) {
+inline U64 lemChunkByteOffset(U32 chunk, U32 hwTableChunkSize) {
+  Qor::assertThat(chunk >= 1, "chunk >= 1");
   return (U64{chunk} - 1) * hwTableChunkSize * kLemEntryBytes;
 }
 

@@ -164,6 +164,8 @@ TEST_F(CreateCmdBatch, PollChunksLieWhereTheDecodeReadsThemInsideTheCopy) {
       EXPECT_EQ(poll(chunks - 1)->paMacTable(), kBase);
     }
   }
+  // Chunks count from 1; there is no chunk 0 to place.
+  EXPECT_EQ(stopText([] { lemChunkByteOffset(0, 2048); }), "chunk >= 1");
 }
 
 TEST_F(CreateCmdBatch, PollAreasBeyondTheBusAddressSpaceStop) {

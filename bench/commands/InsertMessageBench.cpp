@@ -1,0 +1,89 @@
+// Fills insert messages into the 88-byte slots of a command ring, as a ring does when it
+// writes a batch, and measures a plain memcpy of the same message bytes into the same slots
+// in the same run: "msgs_per_s" for the fill, "memcpy_msgs_per_s" for the copy, and
+// "fill_vs_memcpy" the fill's time over the copy's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "commands/MactSchanCpuRequestMacAddCmd.h"
+#include "platform/schanaccel/SchanCmd.h"
+
+namespace {
+
+using Hardware::VornMact::MactSchanCpuRequestMacAddCmd;
+
+constexpr U32 kRingSlots = 12288;
+constexpr U32 kDistinctCmds = 4096;
+constexpr U32 kMessageBytes = MactSchanCpuRequestMacAddCmd::kMessageWords * 4;
+constexpr Hardware::ChipType kChipType = 5;
+
+std::vector<Qor::Ptr<MactSchanCpuRequestMacAddCmd>> makeCmds(const Qor::Ptr<const Hardware::Vorn::Status>& status) {
+  constexpr Bridging::EntryType kTypes[] = {Bridging::EntryType::configuredStatic, Bridging::EntryType::learnedDynamic,
+                                            Bridging::EntryType::remoteLearned, Bridging::EntryType::peerDynamic};
+  const Hardware::Vorn::DestinationId kDests[] = {{0x123, 2}, {0xC005, 3}, {0x1EFFC, 5}, {0x42, 2}};
+  std::vector<Qor::Ptr<MactSchanCpuRequestMacAddCmd>> cmds;
+  for (U32 i = 0; i < kDistinctCmds; ++i) {
+    const Ovix::EthAddr mac(0x02, 0, 0, U8(i >> 16), U8(i >> 8), U8(i));
+    cmds.push_back(Hardware::VornMact::mactSchanCpuRequestMacAddCmdFactory(
+        SchanAccel::Fapmask::allFaps(), status, mac, 1 + i % 4094, kDests[i % 4], kTypes[i % 4]));
+  }
+  return cmds;
+}
+
+void BM_InsertMessageFill(benchmark::State& state) {
+  const U64 messages = static_cast<U64>(state.range(0));
+  auto status = Qor::makePtr<Hardware::Vorn::Status>();
+  const auto cmds = makeCmds(status);
+  std::vector<U8> ring(U64{kRingSlots} * SchanAccel::kSchanCmdletBytes);
+  // The bytes the copy writes: each distinct command's message, filled once.
+  std::vector<U8> images(U64{kDistinctCmds} * kMessageBytes);
+  for (U32 i = 0; i < kDistinctCmds; ++i) {
+    cmds[i]->hverIs(SchanAccel::schanCmdHver(kChipType));
+    cmds[i]->fillSchanCmdlet(images.data() + U64{i} * kMessageBytes, kChipType, 0);
+  }
+
+  using Clock = std::chrono::steady_clock;
+  double fillSeconds = 0;
+  double copySeconds = 0;
+  for (auto _ : state) {
+    const auto fillStart = Clock::now();
+    for (U64 m = 0; m < messages; ++m) {
+      SchanAccel::SchanCmdBase& cmd = *cmds[m % kDistinctCmds];
+      U8* slot = ring.data() + (m % kRingSlots) * SchanAccel::kSchanCmdletBytes;
+      cmd.hverIs(SchanAccel::schanCmdHver(kChipType));
+      cmd.fillSchanCmdlet(slot, kChipType, 0);
+    }
+    benchmark::ClobberMemory();
+    const auto copyStart = Clock::now();
+    for (U64 m = 0; m < messages; ++m) {
+      std::memcpy(ring.data() + (m % kRingSlots) * SchanAccel::kSchanCmdletBytes,
+                  images.data() + (m % kDistinctCmds) * kMessageBytes, kMessageBytes);
+    }
+    benchmark::ClobberMemory();
+    const auto copyEnd = Clock::now();
+    const double fill = std::chrono::duration<double>(copyStart - fillStart).count();
+    fillSeconds += fill;
+    copySeconds += std::chrono::duration<double>(copyEnd - copyStart).count();
+    state.SetIterationTime(fill);
+  }
+
+  // The last message written is the one the fill makes.
+  const U64 last = messages - 1;
+  const U8* slot = ring.data() + (last % kRingSlots) * SchanAccel::kSchanCmdletBytes;
+  if (std::memcmp(slot, images.data() + (last % kDistinctCmds) * kMessageBytes, kMessageBytes) != 0 ||
+      !cmds[last % kDistinctCmds]->verifySchanCmdlet_py(reinterpret_cast<U64>(slot), kChipType, 0)) {
+    state.SkipWithError("the ring does not hold the filled message");
+    return;
+  }
+  const double total = static_cast<double>(messages) * static_cast<double>(state.iterations());
+  state.counters["msgs_per_s"] = benchmark::Counter(total / fillSeconds);
+  state.counters["memcpy_msgs_per_s"] = benchmark::Counter(total / copySeconds);
+  state.counters["fill_vs_memcpy"] = benchmark::Counter(fillSeconds / copySeconds);
+}
+
+BENCHMARK(BM_InsertMessageFill)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
