@@ -26,12 +26,12 @@ MacShadowEntry asRecordHoldsIt(const MacShadowEntry& e) {
 MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
                                const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                                const Qor::Ptr<const Qor::PtrInterface>& zupStatus, const VornMactInfo& mactInfo)
-    : Qor::Entity(name),
-      buf_(buf),
+    : SchanAccel::HwTableBase(name),
       maxEntries_(maxEntries),
       vornStatus_(vornStatus),
       zupStatus_(zupStatus),
       mactInfo_(mactInfo) {
+  bufIs(buf);
   handleInitialized();
 }
 
@@ -45,7 +45,7 @@ void MacShadowTable::handleInitialized() {
 }
 
 bool MacShadowTable::needSync() const {
-  MactShadowHeader hdr(buf_);
+  MactShadowHeader hdr(buf());
   return hdr.magic() == kShadowMagic && hdr.maxEntries() == maxEntries_ &&
          U64{hdr.entryAreaBytes()} == U64{kShadowRecordBytes} * hdr.maxEntries() && hdr.numEntries() != 0 &&
          hdr.numEntries() <= maxEntries_;
@@ -53,12 +53,12 @@ bool MacShadowTable::needSync() const {
 
 void MacShadowTable::clearShadow() {
   Qor::assertThat(!initialized_, "!initialized()");
-  MactShadowHeader hdr(buf_);
+  MactShadowHeader hdr(buf());
   hdr.magicIs(kShadowMagic);
   hdr.entryAreaBytesIs(kShadowRecordBytes * maxEntries_);
   hdr.maxEntriesIs(maxEntries_);
   hdr.numEntriesIs(0);
-  std::memset(buf_ + kShadowHeaderBytes, 0, shadowImageBytes(maxEntries_) - kShadowHeaderBytes);
+  std::memset(buf() + kShadowHeaderBytes, 0, shadowImageBytes(maxEntries_) - kShadowHeaderBytes);
   numEntries_ = 0;
   for (U32 idx = 1; idx <= maxEntries_; ++idx) freeEntry_.enq(idx);
 }
@@ -78,14 +78,14 @@ void MacShadowTable::syncShadow() {
       freeEntry_.enq(idx);
     }
   }
-  Qor::assertThat(MactShadowHeader(buf_).numEntries() == macCount, "hdr->numEntries == macCount");
+  Qor::assertThat(MactShadowHeader(buf()).numEntries() == macCount, "hdr->numEntries == macCount");
   shadowRingLog("MacShadowTable::", "syncShadow", " number of entries synced ", macCount);
   numEntries_ = macCount;
 }
 
 U8* MacShadowTable::getRawEntry(U32 idx) const {
   if (idx == 0 || idx > maxEntries_) return nullptr;
-  return buf_ + kShadowHeaderBytes + U64{idx - 1} * kShadowRecordBytes;
+  return buf() + kShadowHeaderBytes + U64{idx - 1} * kShadowRecordBytes;
 }
 
 MacShadowEntry MacShadowTable::makeShadowEntry(const MactShadowRawEntry& raw) {
@@ -118,7 +118,7 @@ void MacShadowTable::updateCount(S32 delta) {
   const S64 count = S64{numEntries_} + delta;
   Qor::assertThat(count >= 0 && count <= S64{maxEntries_}, "newCount >= 0 && newCount <= maxEntries()");
   numEntries_ = static_cast<U32>(count);
-  MactShadowHeader(buf_).numEntriesIs(numEntries_);
+  MactShadowHeader(buf()).numEntriesIs(numEntries_);
 }
 
 void MacShadowTable::addEntry(const MacShadowEntry& entry) {
@@ -224,7 +224,7 @@ void MacShadowTable::appendMarkOrSweep(const SchanAccel::Fapmask& fapmask, const
   }
 }
 
-Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const std::string& fapType, const SchanAccel::Fapmask& fapmask) {
+Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const Qor::String8& fapType, const SchanAccel::Fapmask& fapmask) {
   Qor::assertThat(initialized_, "initialized()");
   QTRACE(trace(), 3, "MacShadowTable::download");
   Qor::Ptr<SchanAccel::SchanCmds> cmds = SchanAccel::schanCmdsFactory();

@@ -12,7 +12,7 @@
 
 #include "agent/VornMactInfo.h"
 #include "platform/qor/Collection.h"
-#include "platform/qor/Entity.h"
+#include "platform/schanaccel/HwTableBase.h"
 #include "platform/schanaccel/Fapmask.h"
 #include "platform/schanaccel/SchanCmd.h"
 #include "platform/vorn/Status.h"
@@ -22,7 +22,7 @@
 
 namespace Hardware::VornMact {
 
-class MacShadowTable : public Qor::Entity {
+class MacShadowTable : public SchanAccel::HwTableBase {
  public:
   // buf is the shadow region, 16 + 12 * maxEntries bytes. An image that survived there with a
   // consistent header is taken over; otherwise the region is cleared.
@@ -48,11 +48,10 @@ class MacShadowTable : public Qor::Entity {
   // whole table (chip by chip), one insert per entry addressed to all of them, then the
   // sweeps of each chip, which drop the marked entries that no insert rewrote. fapType is
   // only printed.
-  Qor::Ptr<SchanAccel::SchanCmds> download(const std::string& fapType, const SchanAccel::Fapmask& fapmask);
+  Qor::Ptr<SchanAccel::SchanCmds> download(const Qor::String8& fapType, const SchanAccel::Fapmask& fapmask) override;
   // Commands written through the table are not mirrored into it.
-  void processWriteCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd);
+  void processWriteCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd) override;
 
-  U8* buf() const { return buf_; }
   U32 maxEntries() const { return maxEntries_; }
   U32 numEntries() const { return numEntries_; }
   bool initialized() const { return initialized_; }
@@ -80,7 +79,6 @@ class MacShadowTable : public Qor::Entity {
   void appendMarkOrSweep(const SchanAccel::Fapmask& fapmask, const Qor::Ptr<SchanAccel::SchanCmds>& cmds,
                          MactCmdType cmdType) const;
 
-  U8* buf_;  // not owned: the shadow region of the agent's DMA block
   U32 maxEntries_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<const Qor::PtrInterface> zupStatus_;
