@@ -5,9 +5,11 @@
 // a little-endian host), so a field's first bit is its least significant bit.
 //
 // The three operations never read or write a byte at or past the length they are given: a
-// request that would reach past it stops with a fatal assertion instead.
+// request that would reach past it stops with a fatal assertion instead. A write may rewrite
+// the other bits of the field's 32-bit words, inside the length, with the values they hold.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -49,29 +51,66 @@ inline void storeBits(U8* buf, U32 pos, U32 n, U32 bits) {
   for (U32 b = first; b <= last; ++b) buf[b] = static_cast<U8>(acc >> (8 * (b - first)));
 }
 
+// Whole 32-bit words of the image are read and written where the length holds them (so that a
+// record written field by field stays in aligned word accesses); a partial last word bytewise.
+inline U32 loadWordBits(const U8* buf, U32 len, U32 pos, U32 n) {
+  const U32 byte = (pos / 32) * 4;
+  if (byte + 4 > len) return loadBits(buf, pos, n);
+  U32 word;
+  std::memcpy(&word, buf + byte, sizeof word);
+  return static_cast<U32>((word >> (pos % 32)) & lowBits(n));
+}
+inline void storeWordBits(U8* buf, U32 len, U32 pos, U32 n, U32 bits) {
+  const U32 byte = (pos / 32) * 4;
+  if (byte + 4 > len) return storeBits(buf, pos, n, bits);
+  U32 word;
+  std::memcpy(&word, buf + byte, sizeof word);
+  const U32 mask = static_cast<U32>(lowBits(n) << (pos % 32));
+  word = (word & ~mask) | ((bits << (pos % 32)) & mask);
+  std::memcpy(buf + byte, &word, sizeof word);
+}
+
 }  // namespace detail
+
+// getBuf and setBuf are always inlined: with the value size known at the call, the copies of
+// the value are plain register moves rather than library calls.
 
 // Reads the field of width bits at firstBit of buf (len bytes) into value (valueSize bytes):
 // the field's bits become value bits 0 to width - 1, every other value bit is 0.
-inline void getBuf(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit) {
+[[gnu::always_inline]] inline void getBuf(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit) {
   detail::checkSpan(len, valueSize, width, firstBit);
+  if (valueSize <= 8) {
+    U64 acc = 0;
+    for (U32 done = 0; done < width;) {
+      const U32 pos = firstBit + done;
+      const U32 n = std::min(32 - pos % 32, width - done);
+      acc |= U64{detail::loadWordBits(buf, len, pos, n)} << done;
+      done += n;
+    }
+    std::memcpy(value, &acc, valueSize);
+    return;
+  }
   std::memset(value, 0, valueSize);
-  for (U32 done = 0; done < width; done += 32) {
-    const U32 n = width - done < 32 ? width - done : 32;
-    const U32 bits = detail::loadBits(buf, firstBit + done, n);
-    for (U32 k = 0; k < (n + 7) / 8; ++k) value[done / 8 + k] = static_cast<U8>(bits >> (8 * k));
+  for (U32 done = 0; done < width;) {
+    const U32 pos = firstBit + done;
+    const U32 n = std::min(32 - pos % 32, width - done);
+    detail::storeBits(value, done, n, detail::loadWordBits(buf, len, pos, n));
+    done += n;
   }
 }
 
 // Writes value bits 0 to width - 1 (of valueSize bytes) into the field of width bits at
 // firstBit of buf (len bytes); every bit of the field is rewritten, no other bit is touched.
-inline void setBuf(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32 firstBit) {
+[[gnu::always_inline]] inline void setBuf(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32 firstBit) {
   detail::checkSpan(len, valueSize, width, firstBit);
-  for (U32 done = 0; done < width; done += 32) {
-    const U32 n = width - done < 32 ? width - done : 32;
-    U32 bits = 0;
-    for (U32 k = 0; k < (n + 7) / 8; ++k) bits |= U32{value[done / 8 + k]} << (8 * k);
-    detail::storeBits(buf, firstBit + done, n, bits);
+  U64 small = 0;
+  if (valueSize <= 8) std::memcpy(&small, value, valueSize);
+  for (U32 done = 0; done < width;) {
+    const U32 pos = firstBit + done;
+    const U32 n = std::min(32 - pos % 32, width - done);
+    const U32 bits = valueSize <= 8 ? static_cast<U32>(small >> done) : detail::loadBits(value, done, n);
+    detail::storeWordBits(buf, len, pos, n, bits);
+    done += n;
   }
 }
 

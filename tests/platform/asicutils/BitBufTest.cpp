@@ -78,37 +78,44 @@ TEST(BitBuf, GetBufClearsTheValueAboveTheField) {
 
 TEST(BitBuf, NothingPastTheLengthIsTouched) {
   // The buffer holds a guard byte after the given length; a field ending in the last byte is
-  // served, one bit further stops before any byte changes.
+  // served, one bit further stops before any byte changes. Short and long buffers both.
   struct Case {
     const char* name;
+    U32 len;
     U32 width;
     U32 first;
     bool served;
   };
   const Case cases[] = {
-      {"ends in last byte", 8, 16, true},
-      {"one bit past", 8, 17, false},
-      {"starts past", 1, 24, false},
-      {"wide ends in last byte", 24, 0, true},
-      {"wide one bit past", 25, 0, false},
+      {"ends in last byte", 3, 8, 16, true},
+      {"one bit past", 3, 8, 17, false},
+      {"starts past", 3, 1, 24, false},
+      {"wide ends in last byte", 3, 24, 0, true},
+      {"wide one bit past", 3, 25, 0, false},
+      {"long buffer, ends in last byte", 10, 13, 67, true},
+      {"long buffer, one bit past", 10, 13, 68, false},
+      {"long buffer, 45 bits to the end", 10, 45, 35, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::array<U8, 4> buf{0, 0, 0, 0xee};
-    const U32 ones = ~0u;
-    U32 out = 0;
+    std::vector<U8> buf(c.len + 1, 0);
+    buf[c.len] = 0xee;
+    const std::vector<U8> before = buf;
+    const U64 ones = ~U64{0};
+    U64 out = 0;
     if (c.served) {
-      AsicUtils::setBuf(buf.data(), 3, reinterpret_cast<const U8*>(&ones), 4, c.width, c.first);
-      AsicUtils::getBuf(buf.data(), 3, reinterpret_cast<U8*>(&out), 4, c.width, c.first);
+      AsicUtils::setBuf(buf.data(), c.len, reinterpret_cast<const U8*>(&ones), 8, c.width, c.first);
+      AsicUtils::getBuf(buf.data(), c.len, reinterpret_cast<U8*>(&out), 8, c.width, c.first);
       EXPECT_EQ(out, lowBits(c.width));
+      for (U32 n = 0; n < 8 * c.len; ++n) EXPECT_EQ(imageBit(buf, n), n >= c.first && n < c.first + c.width) << n;
     } else {
-      EXPECT_THROW(AsicUtils::setBuf(buf.data(), 3, reinterpret_cast<const U8*>(&ones), 4, c.width, c.first),
+      EXPECT_THROW(AsicUtils::setBuf(buf.data(), c.len, reinterpret_cast<const U8*>(&ones), 8, c.width, c.first),
                    Qor::FatalAssertion);
-      EXPECT_THROW(AsicUtils::getBuf(buf.data(), 3, reinterpret_cast<U8*>(&out), 4, c.width, c.first),
+      EXPECT_THROW(AsicUtils::getBuf(buf.data(), c.len, reinterpret_cast<U8*>(&out), 8, c.width, c.first),
                    Qor::FatalAssertion);
-      EXPECT_EQ(buf, (std::array<U8, 4>{0, 0, 0, 0xee}));
+      EXPECT_EQ(buf, before);
     }
-    EXPECT_EQ(buf[3], 0xee);
+    EXPECT_EQ(buf[c.len], 0xee);
   }
 }
 
