@@ -3,7 +3,7 @@
 #include "macaddr/VornDestination.h"
 #include "macaddr/VornFecIndex.h"
 #include "platform/qor/Trace.h"
-#include "shadow/ShadowRingLog.h"
+#include "platform/ringlog/RingLog.h"
 
 namespace Hardware::VornMact {
 
@@ -69,7 +69,7 @@ void MacShadowSm::handleShadowTable() {
     shadowTable_->delEntry(e.hostKey);
     ++deleted;
   });
-  shadowRingLog("MacShadowSm::", "handleShadowTable", " deleted ", deleted, " stale entries from shadow table ");
+  RingLog::log("MacShadowSm::", "handleShadowTable", " deleted ", deleted, " stale entries from shadow table ");
 }
 
 void MacShadowSm::handleFdbConfig() {
@@ -90,7 +90,7 @@ void MacShadowSm::handleFdbConfig() {
     });
   });
   QTRACE(trace(), 3, " added " << total << " static entries");
-  shadowRingLog("MacShadowTable::", "handleFdbConfig", " added ", total, " static entries");
+  RingLog::log("MacShadowTable::", "handleFdbConfig", " added ", total, " static entries");
 }
 
 void MacShadowSm::handleFdbStatus() {
@@ -149,7 +149,7 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
                                                            << host.entryType << " intf: " << host.intf);
   if (Bridging::isEntryTypeInvalid(host.entryType)) {
     QTRACE(trace(), 2, " Ignore new host: " << host);
-    shadowRingLog("MacShadowSm::", "addLearnedHostToShadow", " Ignore new host type: ",
+    RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " Ignore new host type: ",
                   unsigned{Bridging::entryTypeValue(host.entryType)});
     return;
   }
@@ -162,7 +162,7 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
     dest = checkedDestinationId(value, static_cast<DestIdType>(lagDest.idType()));
   } else if (host.intf.isVxlanTunnel()) {
     QTRACE(trace(), 2, " Ignoring Remote MAC entry " << host.address << " in FDB Status ");
-    shadowRingLog("MacShadowSm::", "addLearnedHostToShadow", " Ignoring Remote MAC entry", host.address,
+    RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " Ignoring Remote MAC entry", host.address,
                   " in FDB Status ");
     return;
   } else {
@@ -174,7 +174,7 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
     }
     if (dest.value() == 0xFFFF) {
       QTRACE(trace(), 2, "MacShadowSm::" << "addLearnedHostToShadow" << " No systemPhyPortId" << " for: " << host.intf);
-      shadowRingLog("MacShadowSm::", "addLearnedHostToShadow", " No systemPhyPortId", " for: ", host.intf);
+      RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " No systemPhyPortId", " for: ", host.intf);
       return;
     }
   }
@@ -205,7 +205,7 @@ void MacShadowSm::handleRemoteHostTableEntry(const Bridging::MacVlanPair& key) {
   if (!status || status->learnedHost().contains(key.mac)) return;
   QTRACE(trace(), 3, "MacShadowSm::handleRemoteHostTableEntry" << " Remote MAC  " << key.mac << " in VLAN " << key.vlanId
                                                                << " has been removed. ");
-  shadowRingLog("MacShadowSm::", "handleRemoteHostTableEntry", " Remote MAC  ", key.mac, " in VLAN ", key.vlanId,
+  RingLog::log("MacShadowSm::", "handleRemoteHostTableEntry", " Remote MAC  ", key.mac, " in VLAN ", key.vlanId,
                 " has been removed. ");
   shadowTable_->delEntry(Bridging::HostKey{fid, key.mac});
 }

@@ -6,7 +6,7 @@
 #include "platform/qor/FatalAssertion.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "platform/qor/Trace.h"
-#include "shadow/ShadowRingLog.h"
+#include "platform/ringlog/RingLog.h"
 
 namespace Hardware::VornMact {
 
@@ -25,7 +25,7 @@ MacShadowEntry asRecordHoldsIt(const MacShadowEntry& e) {
 
 MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
                                const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
-                               const Qor::Ptr<const Qor::PtrInterface>& zupStatus, const VornMactInfo& mactInfo)
+                               const Qor::Ptr<const Zup::ZupStatus>& zupStatus, const VornMactInfo& mactInfo)
     : SchanAccel::HwTableBase(name),
       maxEntries_(maxEntries),
       vornStatus_(vornStatus),
@@ -79,7 +79,7 @@ void MacShadowTable::syncShadow() {
     }
   }
   Qor::assertThat(MactShadowHeader(buf()).numEntries() == macCount, "hdr->numEntries == macCount");
-  shadowRingLog("MacShadowTable::", "syncShadow", " number of entries synced ", macCount);
+  RingLog::log("MacShadowTable::", "syncShadow", " number of entries synced ", macCount);
   numEntries_ = macCount;
 }
 
@@ -133,7 +133,7 @@ void MacShadowTable::addEntry(const MacShadowEntry& entry) {
   }
   if (freeEntry_.empty()) {
     QTRACE(trace(), 2, "MacShadowTable::" << "addEntry" << " Shadow table is full," << " number of entries: " << numEntries_);
-    shadowRingLog("MacShadowTable::", "addEntry", " Shadow table is full,", " number of entries: ", numEntries_);
+    RingLog::log("MacShadowTable::", "addEntry", " Shadow table is full,", " number of entries: ", numEntries_);
     return;
   }
   const U32 idx = freeEntry_.deq();
@@ -150,14 +150,14 @@ void MacShadowTable::delEntry(const Bridging::HostKey& key) {
   const U32 idx = keyEntry_.value(key);
   if (idx == 0) {
     QTRACE(trace(), 2, "MacShadowTable::" << "delEntry " << key << " doesn't exist");
-    shadowRingLog("MacShadowTable::", "delEntry ", key.address, " doesn't exist");
+    RingLog::log("MacShadowTable::", "delEntry ", key.address, " doesn't exist");
     return;
   }
   const MacShadowEntry held = arrayEntry(idx);
   if (held.hostKey != key) {
     QTRACE(trace(), 2, "MacShadowTable::delEntry" << " to delete another entry. existing is: " << held
                                                   << " while target is: " << key);
-    shadowRingLog("MacShadowTable::", "delEntry", " to delete another entry. existing is: ", held.hostKey.address,
+    RingLog::log("MacShadowTable::", "delEntry", " to delete another entry. existing is: ", held.hostKey.address,
                   " while target is: ", key.address);
     Qor::fatal("arrayEntry( idx ).hostKey == key");
   }
@@ -203,7 +203,7 @@ bool MacShadowTable::verifyRawEntry(U32 idx, const MacShadowEntry& expected) con
   if (stored == asRecordHoldsIt(expected)) return true;
   QTRACE(trace(), 2, "MacShadowTable::" << "verifyRawEntry" << " idx:" << idx << " expected:" << expected
                                         << " but, we have:" << stored);
-  shadowRingLog("MacShadowTable::", "verifyRawEntry", " entry mismatch at idx: ", idx);
+  RingLog::log("MacShadowTable::", "verifyRawEntry", " entry mismatch at idx: ", idx);
   return false;
 }
 
@@ -230,12 +230,12 @@ Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const Qor::String8& fap
   Qor::Ptr<SchanAccel::SchanCmds> cmds = SchanAccel::schanCmdsFactory();
 
   QTRACE(trace(), 3, "Enqueue MacMark cmd for fapmask " << fapmask);
-  shadowRingLog("MacShadowTable::", "download", "Enqueue MacMark cmd for fapmask: ", fapmask);
+  RingLog::log("MacShadowTable::", "download", "Enqueue MacMark cmd for fapmask: ", fapmask);
   appendMarkOrSweep(fapmask, cmds, macMark_);
 
   const std::size_t n = arrayEntry_.size();
   QTRACE(trace(), 3, "Enqueue " << n << " MacAdd commands for fapmask " << fapmask);
-  shadowRingLog("MacShadowTable::", "download", "Enqueue ", n, " MacAdd commands for fapmask: ", fapmask);
+  RingLog::log("MacShadowTable::", "download", "Enqueue ", n, " MacAdd commands for fapmask: ", fapmask);
   for (const auto& [idx, e] : arrayEntry_) {
     QTRACE(trace(), 3, "MacAdd dest: " << e.destination << " mac: " << e.hostKey.address << " entryType: " << e.entryType);
     cmds->cmdIs(mactSchanCpuRequestMacAddCmdFactory(fapmask, vornStatus_, e.hostKey.address, e.hostKey.fid,
@@ -243,11 +243,11 @@ Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const Qor::String8& fap
   }
 
   QTRACE(trace(), 3, "Enqueue MacSweep cmd for fapmask " << fapmask);
-  shadowRingLog("MacShadowTable::", "download", "Enqueue MacSweep cmd for fapmask: ", fapmask);
+  RingLog::log("MacShadowTable::", "download", "Enqueue MacSweep cmd for fapmask: ", fapmask);
   appendMarkOrSweep(fapmask, cmds, macSweep_);
 
   QTRACE(trace(), 3, "Enqueued " << cmds->cmdCount() << " cmds for " << fapType << " fapmask: " << fapmask);
-  shadowRingLog("MacShadowTable::", "download", "enqueued ", cmds->cmdCount(), " cmds for ", fapType, " fapmask: ", fapmask);
+  RingLog::log("MacShadowTable::", "download", "enqueued ", cmds->cmdCount(), " cmds for ", fapType, " fapmask: ", fapmask);
   return cmds;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/schanaccel/HwTableBase.h"
 #include "platform/schanaccel/Fapmask.h"
 #include "platform/schanaccel/SchanCmd.h"
+#include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
 #include "commands/MactCmdType.h"
 #include "shadow/MacShadowEntry.h"
@@ -28,7 +29,7 @@ class MacShadowTable : public SchanAccel::HwTableBase {
   // consistent header is taken over; otherwise the region is cleared.
   // zupStatus (the fast-reboot status) is held, not read; only mactInfo.simulation is read.
   MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
-                 const Qor::Ptr<const Qor::PtrInterface>& zupStatus, const VornMactInfo& mactInfo);
+                 const Qor::Ptr<const Zup::ZupStatus>& zupStatus, const VornMactInfo& mactInfo);
   const char* fwkType() const override { return "Hardware::VornMact::MacShadowTable"; }
 
   // Adds the entry under its key, or overwrites the entry held under that key. A full table
@@ -56,7 +57,7 @@ class MacShadowTable : public SchanAccel::HwTableBase {
   U32 numEntries() const { return numEntries_; }
   bool initialized() const { return initialized_; }
   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus() const { return vornStatus_; }
-  const Qor::Ptr<const Qor::PtrInterface>& zupStatus() const { return zupStatus_; }
+  const Qor::Ptr<const Zup::ZupStatus>& zupStatus() const { return zupStatus_; }
   const VornMactInfo& mactInfo() const { return mactInfo_; }
   const Qor::HashMap<Bridging::HostKey, U32>& keyEntry() const { return keyEntry_; }
   const Qor::HashMap<U32, MacShadowEntry>& arrayEntry() const { return arrayEntry_; }
@@ -81,7 +82,7 @@ class MacShadowTable : public SchanAccel::HwTableBase {
 
   U32 maxEntries_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
-  Qor::Ptr<const Qor::PtrInterface> zupStatus_;
+  Qor::Ptr<const Zup::ZupStatus> zupStatus_;
   VornMactInfo mactInfo_;
   U32 numEntries_ = 0;
   Qor::HashMap<Bridging::HostKey, U32> keyEntry_;
@@ -92,7 +93,7 @@ class MacShadowTable : public SchanAccel::HwTableBase {
 
 inline Qor::Ptr<MacShadowTable> macShadowTableFactory(const Qor::Name& name, U8* buf, U32 maxEntries,
                                                      const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
-                                                     const Qor::Ptr<const Qor::PtrInterface>& zupStatus,
+                                                     const Qor::Ptr<const Zup::ZupStatus>& zupStatus,
                                                      const VornMactInfo& mactInfo) {
   return Qor::makePtr<MacShadowTable>(name, buf, maxEntries, vornStatus, zupStatus, mactInfo);
 }

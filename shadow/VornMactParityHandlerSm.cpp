@@ -6,7 +6,7 @@
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "platform/schanaccel/SchanCmdBatchBuilder.h"
-#include "shadow/ShadowRingLog.h"
+#include "platform/ringlog/RingLog.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 
 namespace Hardware::VornMact {
@@ -84,7 +84,7 @@ Qor::Ptr<VornMactParityHandlerSm> VornMactParityHandlerSm::VornMactParityHandler
 
 void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInterruptData& interruptData) {
   QTRACE(trace(), 5, "VornMactParityHandlerSm::handleInterrupt " << interruptData);
-  shadowRingLog("VornMactParityHandlerSm::handleInterrupt");
+  RingLog::log("VornMactParityHandlerSm::handleInterrupt");
   if (redundancyStatus_->mode() != Redundancy::RedundancyMode::active) return;
   const Qor::Seconds* reported = mactInterruptData_->notifier()->interruptLastReportedTime(interruptData);
   if (reported == nullptr || *reported == 0.0) return;
@@ -96,13 +96,13 @@ void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInte
   if (!cop.valid()) {
     QTRACE(trace(), 2, "VornMactParityHandlerSm::handleInterrupt" << " No coprocessor exist for fap " << fapName
                                                                   << " with fapId " << chipId);
-    shadowRingLog("VornMactParityHandlerSm::handleInterrupt", " No coprocessor exist for fapName ", fapName, " fapId ",
+    RingLog::log("VornMactParityHandlerSm::handleInterrupt", " No coprocessor exist for fapName ", fapName, " fapId ",
                   chipId);
     return;
   }
   QTRACE(trace(), 1, "VornMactParityHandlerSm::handleInterrupt" << " interrupt " << interruptData.interruptId
                                                                 << " seen on fap " << fapName);
-  shadowRingLog("VornMactParityHandlerSm::handleInterrupt", " interrupt ", interruptData.interruptId, " seen on fap ",
+  RingLog::log("VornMactParityHandlerSm::handleInterrupt", " interrupt ", interruptData.interruptId, " seen on fap ",
                 fapName);
   if (!isParityInterrupt(interruptData.interruptId)) return;
 
@@ -113,7 +113,7 @@ void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInte
 
 void VornMactParityHandlerSm::doProcessLemParityError(SchanAccel::FapId chip) {
   QTRACE(trace(), 5, "VornMactParityHandlerSm::doProcessLemParityError" << " fapId " << chip);
-  shadowRingLog("VornMactParityHandlerSm::doProcessLemParityError", "FapId:", chip);
+  RingLog::log("VornMactParityHandlerSm::doProcessLemParityError", "FapId:", chip);
   downloadSoftwareProgrammedEntries(attachedCoprocessor_->fapmask());
   doEnqueueMarkOrSweepCmd(chip, macMark_);
   downloadSoftwareProgrammedEntries(SchanAccel::Fapmask::of(chip));
@@ -141,7 +141,7 @@ void VornMactParityHandlerSm::doEnqueueMarkOrSweepCmd(SchanAccel::FapId chip, Ma
   const char* kind = cmdType == macMark_ ? "MacMark" : "MacSweep";
   QTRACE(trace(), 7, "VornMactParityHandlerSm::doEnqueueMarkOrSweepCmd"
                          << " Enqueue " << kind << " cmd for fapId " << chip << " with fapmask " << fapmask);
-  shadowRingLog("VornMactParityHandlerSm::doEnqueueMarkOrSweepCmd", " Enqueue ", kind, " cmd for fapId ", chip,
+  RingLog::log("VornMactParityHandlerSm::doEnqueueMarkOrSweepCmd", " Enqueue ", kind, " cmd for fapId ", chip,
                 " with fapmask: ", fapmask);
   Qor::Ptr<SchanAccel::SchanCmds> cmds = SchanAccel::schanCmdsFactory();
   const ChipType chipType =

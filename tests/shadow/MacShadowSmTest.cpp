@@ -6,6 +6,7 @@
 #include "platform/qor/RangeException.h"
 #include "platform/qor/Trace.h"
 #include "shadow/MacShadowSm.h"
+#include "tests/shadow/RingLogCapture.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(MacShadowSmTest, StartDropsShadowEntriesTheBridgingStatusDoesNotHold) {
   shadow_->addEntry(MacShadowEntry{HostKey{10, mac(2)}, DestinationId(17, 2), EntryType::configuredStatic});
   shadow_->addEntry(MacShadowEntry{HostKey{20, mac(1)}, DestinationId(17, 2), EntryType::learnedDynamic});
   shadow_->addEntry(MacShadowEntry{HostKey{30, mac(3)}, DestinationId(17, 2), EntryType::remoteReceived});
-  Qor::TraceCapture ringLog("RingLog");
+  RingLogCapture ringLog;
   start();
   EXPECT_TRUE(ringLog.contains("MacShadowSm::handleShadowTable deleted 3 stale entries from shadow table "));
   EXPECT_EQ(shadow_->numEntries(), 1U);
