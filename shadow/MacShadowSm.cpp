@@ -2,6 +2,7 @@
 
 #include "macaddr/VornDestination.h"
 #include "macaddr/VornFecIndex.h"
+#include "platform/qor/RangeException.h"
 #include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 
@@ -18,6 +19,18 @@ constexpr U32 kLagDestinationBits = 0xC000;
 const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactShadow"); }
 
 Bridging::Fid fidOf(const Bridging::MacVlanPair& key) { return static_cast<Bridging::Fid>(key.vlanId & 0xFFFF); }
+
+// Runs one host of a walk over many. A host whose destination is out of range is skipped with
+// a trace, so that one bad LAG destination from another agent's state neither loses the hosts
+// after it nor stops the start-up pass.
+template <class F>
+void forOneHostOfWalk(const char* walk, const Ovix::EthAddr& mac, F&& fn) {
+  try {
+    fn();
+  } catch (const Qor::RangeException& e) {
+    QTRACE(trace(), 0, "MacShadowSm::" << walk << " skipped " << mac << ": " << e.what());
+  }
+}
 
 }  // namespace
 
@@ -86,7 +99,9 @@ void MacShadowSm::handleFdbConfig() {
     total += config->configuredHost().size();
     config->configuredHost().forEach([this, fid](const Ovix::EthAddr& mac, const Bridging::ConfiguredHost& h) {
       QTRACE(trace(), 9, "Found static config entry: " << mac << " intf " << h.intf);
-      addLearnedHostToShadow(fid, Bridging::LearnedHost{h.address, h.intf, h.entryType, 0, 0.0});
+      forOneHostOfWalk("handleFdbConfig", mac, [&] {
+        addLearnedHostToShadow(fid, Bridging::LearnedHost{h.address, h.intf, h.entryType, 0, 0.0});
+      });
     });
   });
   QTRACE(trace(), 3, " added " << total << " static entries");
@@ -129,7 +144,9 @@ MacShadowSm::QorFdbStatus* MacShadowSm::fdbStatus(Bridging::Fid fid) const {
 
 void MacShadowSm::QorFdbStatus::handleLearnedHost() {
   QTRACE(trace(), 3, "MacShadowSm::" << "handleLearnedHost");
-  for (const Ovix::EthAddr& mac : notifier()->learnedHost().keys()) handleLearnedHost(mac);
+  for (const Ovix::EthAddr& mac : notifier()->learnedHost().keys()) {
+    forOneHostOfWalk("handleLearnedHost", mac, [&] { handleLearnedHost(mac); });
+  }
 }
 
 void MacShadowSm::QorFdbStatus::handleLearnedHost(const Ovix::EthAddr& mac) {

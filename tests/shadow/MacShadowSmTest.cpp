@@ -128,6 +128,19 @@ TEST_F(MacShadowSmTest, LagIdOutOfRangeThrowsAndTheLoopGoesOn) {
   EXPECT_TRUE(shadowEntry(10, 2).has_value());
 }
 
+TEST_F(MacShadowSmTest, StartSkipsHostsWithAnOutOfRangeLagAndAddsTheOthers) {
+  configure(10, 1, "Port-Channel9");
+  configure(10, 2, "Ethernet1");
+  learn(20, 3, "Port-Channel9");
+  learn(20, 4, "Ethernet1");
+  Qor::TraceCapture capture("VornMactShadow", 0);
+  start();
+  EXPECT_EQ(capture.count(kRangeText), 2U);
+  EXPECT_EQ(shadow_->numEntries(), 2U);
+  EXPECT_TRUE(shadowEntry(10, 2).has_value());
+  EXPECT_TRUE(shadowEntry(20, 4).has_value());
+}
+
 TEST_F(MacShadowSmTest, StartAddsStaticEntriesAndLearnedHostsButNotRemoteHosts) {
   configure(10, 1, "Ethernet1");
   configure(20, 2, "Ethernet5");  // no port: counted, not added
