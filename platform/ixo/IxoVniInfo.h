@@ -1,0 +1,74 @@
+// VNI information of the VXLAN tunnel interfaces: per VTI, the VLAN-to-VNI entries; and the
+// VTEP event entity that goes with it.
+#pragma once
+
+#include <map>
+#include <ostream>
+
+#include "platform/ovix/IntfId.h"
+#include "platform/qor/Collection.h"
+#include "platform/qor/Entity.h"
+#include "platform/qor/Notifier.h"
+
+namespace Ixo::VXLAN {
+
+struct VniEntry {
+  static constexpr U32 kNoVni = 0x1000000;
+  U32 vni = kNoVni;
+  U16 vlanId = 1;
+  Ovix::IntfId intf;
+  friend bool operator==(const VniEntry&, const VniEntry&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const VniEntry& e) {
+    return os << "VniEntry(" << e.vni << ", " << e.vlanId << ", " << e.intf << ")";
+  }
+};
+
+// VLAN to VNI entry of one VTI.
+using VniMap = std::map<U16, VniEntry>;
+
+// The VTEP events counter of the VXLAN machines.
+class VtepEvent final : public Qor::Entity {
+ public:
+  explicit VtepEvent(Qor::Name name) : Qor::Entity(std::move(name)) {}
+  const char* fwkType() const override { return "Ixo::VXLAN::VtepEvent"; }
+  U32 events() const { return events_; }
+  void eventsInc() { ++events_; }
+
+ private:
+  U32 events_ = 0;
+};
+
+class IxoVniInfo final : public Qor::Entity {
+ public:
+  class Notifiee : public Qor::NotifieeBase {
+   public:
+    virtual void onVniMap(const Ovix::IntfId& /*vti*/) {}
+  };
+
+  explicit IxoVniInfo(Qor::Name name)
+      : Qor::Entity(std::move(name)),
+        vniMap_([this](const Ovix::IntfId& v) { notifiees_.notify(&Notifiee::onVniMap, v); }),
+        vtepEvent_(Qor::makePtr<VtepEvent>("vtepEvent")) {}
+  const char* fwkType() const override { return "Ixo::VXLAN::IxoVniInfo"; }
+  Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
+
+  const Qor::OrderedMap<Ovix::IntfId, VniMap>& vniMap() const { return vniMap_; }
+  const VniMap* vniMap(const Ovix::IntfId& vti) const { return vniMap_.find(vti); }
+  void vniMapIs(const Ovix::IntfId& vti, const VniMap& map) { vniMap_.set(vti, map); }
+  void vniMapDel(const Ovix::IntfId& vti) { vniMap_.del(vti); }
+  // The entry of a VLAN of a VTI; the default entry when absent.
+  VniEntry vniEntry(const Ovix::IntfId& vti, U16 vlanId) const {
+    const VniMap* m = vniMap(vti);
+    if (m == nullptr) return VniEntry{};
+    auto it = m->find(vlanId);
+    return it == m->end() ? VniEntry{} : it->second;
+  }
+  const Qor::Ptr<VtepEvent>& vtepEvent() const { return vtepEvent_; }
+
+ private:
+  mutable Qor::NotifierList<Notifiee> notifiees_;
+  Qor::OrderedMap<Ovix::IntfId, VniMap> vniMap_;
+  Qor::Ptr<VtepEvent> vtepEvent_;
+};
+
+}  // namespace Ixo::VXLAN
