@@ -1,0 +1,206 @@
+#include "platform/schanaccel/CmdRingRunner.h"
+
+#include <cstring>
+#include <exception>
+
+#include "platform/qor/FatalAssertion.h"
+#include "platform/qor/Trace.h"
+#include "platform/vorn/ChipTable.h"
+
+namespace SchanAccel {
+namespace {
+
+const Qor::TraceFacility& kTrace = Qor::traceFacility("SchanAccel");
+
+Hardware::Vorn::FapMaskType maskTypeOfChipType(Hardware::ChipType chipType) {
+  auto row = Hardware::Vorn::findChipRow([chipType](const Hardware::Vorn::ChipRow& r) { return r.chipType == chipType; });
+  return row ? row->maskType : 0;
+}
+
+}  // namespace
+
+CmdRingRunner::CmdRingRunner(const Qor::PtrInterface* owner, const Qor::Ptr<SchanAccelCmdRing>& ring,
+                             const Qor::Ptr<const Qor::Clock>& clock, U32 accelIndex)
+    : ring_(ring), accelIndex_(accelIndex), self_(std::make_shared<CmdRingRunner*>(this)), clock_(this, owner, clock) {
+  Qor::assertThat(ring_ != nullptr, "a ring runner needs a command ring");
+}
+
+CmdRingRunner::~CmdRingRunner() { self_.reset(); }
+
+void CmdRingRunner::laneIs(const Qor::Ptr<CmdRingConfig>& config, const Qor::Ptr<CmdRingStatus>& status) {
+  lanes_.push_back(Lane{config, status, {}, 0});
+}
+
+void CmdRingRunner::targetsIs(const Fapmask& chips) { targets_ = chips; }
+
+void CmdRingRunner::runSoon() { clock_.timeMinIs(0); }
+
+void CmdRingRunner::handleTime() {
+  pump();
+  report();
+}
+
+void CmdRingRunner::pump() {
+  if (pumping_) return;
+  pumping_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{pumping_};
+  for (bool progressed = true; progressed;) {
+    progressed = false;
+    for (std::size_t i = 0; i < lanes_.size(); ++i) progressed = issue(i) || progressed;
+  }
+}
+
+bool CmdRingRunner::issue(std::size_t laneIndex) {
+  if (targets_.empty()) return false;
+  Accelerator* engine = accelerator(accelIndex_);
+  if (engine == nullptr) return false;
+  Lane& lane = lanes_[laneIndex];
+  bool changed = false;
+  if (lane.batches.empty() || lane.batches.back().issued) {
+    if (!lane.config->hasQueuedCmdBatch()) return false;
+    lane.batches.push_back(Batch{});
+    lane.batches.back().cmds = lane.config->queuedCmdBatchTake();
+    changed = true;
+  }
+  Batch& b = lane.batches.back();
+  const U64 seq = lane.firstSeq + lane.batches.size() - 1;
+  Qor::assertThat(ring_->slots() > 0, "the command ring has no slot");
+
+  std::vector<Unit> units;
+  std::vector<SlotMessage> messages;
+  std::exception_ptr failed;
+  bool more;
+  while ((more = advance(b)) && busySlots_ < ring_->slots()) {
+    try {
+      fillUnit(b, units, messages);
+    } catch (...) {
+      // The message is skipped on that chip; what was written so far still goes out, and the
+      // rest of the batch follows at the next turn.
+      failed = std::current_exception();
+      break;
+    }
+  }
+  if (!failed && !more) {
+    b.issued = true;
+    changed = true;
+  }
+  if (!units.empty()) {
+    b.inFlight += static_cast<U32>(units.size());
+    pieces_.push_back(Piece{laneIndex, seq, std::move(units)});
+    const U64 id = firstPieceId_ + pieces_.size() - 1;
+    std::weak_ptr<CmdRingRunner*> weak = self_;
+    engine->ringWorkIs(RingWork{std::move(messages), b.issued}, [weak, id] {
+      if (auto self = weak.lock()) (*self)->pieceDone(id);
+    });
+    changed = true;
+  }
+  if (failed) {
+    runSoon();
+    std::rethrow_exception(failed);
+  }
+  return changed;
+}
+
+bool CmdRingRunner::advance(Batch& b) {
+  while (b.nextCmd < b.cmds->cmdCount()) {
+    if (!b.chipsKnown) {
+      b.chips = targetChips(*b.cmds->cmd(b.nextCmd));
+      b.nextChip = 0;
+      b.chipsKnown = true;
+    }
+    if (b.nextChip < b.chips.size()) return true;
+    ++b.nextCmd;
+    b.chipsKnown = false;
+  }
+  return false;
+}
+
+std::vector<std::pair<FapId, Hardware::ChipType>> CmdRingRunner::targetChips(SchanCmdBase& cmd) const {
+  std::vector<std::pair<FapId, Hardware::ChipType>> out;
+  const Fapmask chips = cmd.fapmask() & targets_;
+  if (chips.empty()) return out;
+  const Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes = cmd.fapMaskTypesList();
+  for (FapId fap : chips.fapIds()) {
+    const Hardware::ChipType chipType = cmd.chipTypeOf(fap);
+    if (chipType == 0) {
+      QTRACE(kTrace, 1, "CmdRingRunner: no chip type for FapId " << fap << "; " << cmd.fwkType() << " skips it");
+      continue;
+    }
+    if (maskTypes && !maskTypes->contains(maskTypeOfChipType(chipType))) continue;
+    out.emplace_back(fap, chipType);
+  }
+  return out;
+}
+
+void CmdRingRunner::fillUnit(Batch& b, std::vector<Unit>& units, std::vector<SlotMessage>& messages) {
+  const auto [fap, chipType] = b.chips[b.nextChip++];
+  const Qor::Ptr<SchanCmdBase>& cmd = b.cmds->cmd(b.nextCmd);
+  U8* buf = ring_->slot(head_);
+  std::memset(buf, 0, SchanAccelCmdRing::kSlotBytes);
+  cmd->hverIs(schanCmdHver(chipType));
+  cmd->fillSchanCmdlet(buf, chipType, 0);
+  const U32 dwcWrite = cmd->vorn_dwc_write(chipType);
+  const U32 dwcRead = cmd->vorn_dwc_read(chipType);
+  Qor::assertThat(dwcWrite * 4 <= SchanAccelCmdRing::kSlotBytes, "message longer than a ring slot");
+  Qor::assertThat(dwcRead <= SchanAccelCmdRing::kMaxResponseWords, "response longer than a ring slot");
+  units.push_back(Unit{cmd, fap, head_, dwcRead});
+  messages.push_back(SlotMessage{fap, chipType, ring_->slotBusAddress(head_), dwcWrite, dwcRead});
+  head_ = (head_ + 1) % ring_->slots();
+  ++busySlots_;
+}
+
+void CmdRingRunner::pieceDone(U64 pieceId) {
+  if (pieceId < firstPieceId_ || pieceId - firstPieceId_ >= pieces_.size()) return;
+  pieces_[pieceId - firstPieceId_].done = true;
+  // Slots are taken in ring order, so they are given back in the order their parts went out.
+  while (!pieces_.empty() && pieces_.front().done) {
+    Piece& p = pieces_.front();
+    for (const Unit& u : p.units) {
+      if (u.dwcRead == 0) continue;
+      u.cmd->responseFapIs(u.fap);
+      u.cmd->readRespFromBuf(SchanAccelCmdRing::slotResponse(ring_->slot(u.slot)));
+    }
+    busySlots_ -= static_cast<U32>(p.units.size());
+    Lane& lane = lanes_[p.lane];
+    lane.batches[p.batchSeq - lane.firstSeq].inFlight -= static_cast<U32>(p.units.size());
+    pieces_.pop_front();
+    ++firstPieceId_;
+  }
+  if (!pumping_) runSoon();
+}
+
+void CmdRingRunner::report() {
+  struct Done {
+    Qor::Ptr<CmdRingConfig> config;
+    Qor::Ptr<CmdRingStatus> status;
+    Qor::Ptr<CmdsStatus> batches;
+    U32 cmds;
+    U64 count;
+  };
+  std::vector<Done> done;
+  for (Lane& lane : lanes_) {
+    Done d{lane.config, lane.status, nullptr, 0, 0};
+    while (!lane.batches.empty() && lane.batches.front().issued && lane.batches.front().inFlight == 0) {
+      if (!d.batches) d.batches = Qor::makePtr<CmdsStatus>();
+      d.cmds += lane.batches.front().cmds->cmdCount();
+      d.batches->cmdBatchEnq(lane.batches.front().cmds);
+      ++d.count;
+      lane.batches.pop_front();
+      ++lane.firstSeq;
+    }
+    if (d.count > 0) done.push_back(std::move(d));
+  }
+  // Completion handlers run from here on and may release the runner's owner: only locals are
+  // touched. Every count drops before the first handler runs.
+  for (const Done& d : done) d.config->cmdBatchCompleted(d.cmds);
+  for (const Done& d : done) {
+    if (!d.status) continue;
+    d.status->cmdsCompletedEnq(d.batches);
+    d.status->completedVersionIs(d.status->completedVersion() + d.count);
+  }
+}
+
+}  // namespace SchanAccel

@@ -1,0 +1,21 @@
+#include "platform/schanaccel/SchanAccelCmdRing.h"
+
+#include <cstring>
+
+#include "platform/qor/FatalAssertion.h"
+#include "platform/schanaccel/SchanCmd.h"
+
+namespace SchanAccel {
+
+void SchanAccelCmdRing::slotResponseIs(U8* slot, const U32* words, U32 n) {
+  Qor::assertThat(n <= kMaxResponseWords, "response longer than a ring slot");
+  std::memset(slot, 0, kSlotBytes);
+  const U32 covered = kResponseOffset / 4 + n;
+  slot[2] = static_cast<U8>(covered);
+  for (U32 i = 0; i < n; ++i) cmdletWordIs(slot + kResponseOffset, i, words[i]);
+  U32 sum = 0;
+  for (U32 i = 0; i < covered; ++i) sum ^= cmdletWord(slot, i);
+  cmdletWordIs(slot, 2, sum);
+}
+
+}  // namespace SchanAccel
