@@ -23,7 +23,12 @@ class CompletionLog : public SchanAccel::CmdRingStatus::Notifiee {
       : config_(config), status_(status) {
     status_->notifierList().attach(this);
   }
-  ~CompletionLog() override { status_->notifierList().detach(this); }
+  ~CompletionLog() override { stop(); }
+  // Leaves the completions to other handlers.
+  void stop() {
+    if (status_) status_->notifierList().detach(this);
+    status_ = nullptr;
+  }
   void onCompletedVersion() override {
     Completion c{status_->completedVersion(), config_->outstandingCmds(), {}};
     while (auto done = status_->cmdsCompletedDeq()) {
