@@ -1,0 +1,292 @@
+#include "platform/sim/SimChip.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/asicutils/BitBuf.h"
+#include "platform/dmamem/DmaAllocator.h"
+#include "platform/qor/FatalAssertion.h"
+#include "platform/qor/Trace.h"
+#include "platform/schanaccel/SchanAccelCmdRing.h"
+#include "platform/schanaccel/SchanCmd.h"
+#include "registers/VornMactAgeMachineCurrentIndex.h"
+#include "registers/VornMactCpuRequestRequest.h"
+#include "registers/VornMactFlushDbRequest.h"
+#include "src-includes/VornMact/VornMactUtils.h"
+
+namespace Sim {
+namespace {
+
+using Hardware::VornMactCpuRequestRequest;
+using Hardware::VornMactFlushDbRequest;
+using SchanAccel::cmdletWord;
+
+const Qor::TraceFacility& kTrace = Qor::traceFacility("Sim");
+
+constexpr U32 kOpCpuRequest = 0x3c;
+constexpr U32 kOpTraversal = 0x3e;
+constexpr U32 kOpTraversalResponse = 0x3f;
+constexpr U32 kOpRegisterWrite = 0x0d;
+constexpr U32 kCpuRequestDataBytes = 28;
+constexpr U32 kTraversalDataBytes = 52;
+constexpr U32 kRecordBytes = SimMacEntry::kRecordBytes;
+constexpr U32 kKeyBits = 20;
+
+constexpr U64 lowBits(U32 n) { return n >= 64 ? ~U64{0} : (U64{1} << n) - 1; }
+
+}  // namespace
+
+SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
+    : fapId_(fapId),
+      chipType_(chipType),
+      hver_(SchanAccel::schanCmdHver(chipType)),
+      capacity_(Hardware::VornMact::lemNofEntries(chipType)) {
+  U32 address = 0;
+  U8 aux = 0;
+  U8 block = 0;
+  Qor::assertThat(VornMactCpuRequestRequest::getSchanAddress(chipType, 0, address, aux, block, 0, 0, 0),
+                  "a simulated chip needs a chip type with layouts");
+  block_ = block;
+  Hardware::VornMactAgeMachineCurrentIndex::getSchanAddress(chipType, 0, ageIndexAddress_, aux, block, 0, 0, 0);
+
+  SimMacEntry::Record record{};
+  VornMactCpuRequestRequest r(chipType, record.data(), kRecordBytes, false, 0);
+  std::array<U8, 32> ruleBuf{};
+  VornMactFlushDbRequest rule(chipType, ruleBuf.data(), ruleBuf.size(), false, 0);
+  keyOffset_ = r.lemReqMffVsiOffset();
+  payloadOffset_ = r.lemReqPayloadOffset();
+  payloadWidth_ = rule.comparePayloadDataLen();
+  dynamicOffset_ = r.lemReqPayloadIsDynamicOffset();
+  ageOffset_ = r.lemReqAgePayloadAgeStatusOffset();
+  ageWidth_ = r.lemReqAgePayloadAgeStatusLen();
+}
+
+std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
+  auto it = index_.find(SimMacEntry::keyOf(mac, vsi));
+  if (it == index_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<SimMacEntry> SimChip::entry(const Ovix::EthAddr& mac, U16 vsi) const {
+  const auto i = indexOf(mac, vsi);
+  if (!i) return std::nullopt;
+  return SimMacEntry(chipType_, records_[*i]);
+}
+
+std::vector<SimMacEntry> SimChip::entries() const {
+  std::vector<SimMacEntry> out;
+  out.reserve(index_.size());
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (used_[i]) out.emplace_back(chipType_, records_[i]);
+  }
+  return out;
+}
+
+bool SimChip::entryIs(const SimMacEntry& entry) {
+  Qor::assertThat(entry.chipType() == chipType_, "an entry of another chip type");
+  return put(entry.record(), entry.key());
+}
+
+void SimChip::entryDel(const Ovix::EthAddr& mac, U16 vsi) {
+  if (const auto i = indexOf(mac, vsi)) erase(*i);
+}
+
+void SimChip::entryDelAll() {
+  records_.clear();
+  keys_.clear();
+  used_.clear();
+  freeBelowTop_.clear();
+  index_.clear();
+}
+
+std::optional<U32> SimChip::registerValue(U32 address) const {
+  auto it = registerValues_.find(address);
+  if (it == registerValues_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
+  if (auto it = index_.find(key); it != index_.end()) {
+    records_[it->second] = record;
+    return true;
+  }
+  U32 i;
+  if (!freeBelowTop_.empty()) {
+    // The lowest free index, so that a table of n entries fills indexes 0 to n - 1.
+    i = *freeBelowTop_.begin();
+    freeBelowTop_.erase(freeBelowTop_.begin());
+  } else if (records_.size() < capacity_) {
+    i = static_cast<U32>(records_.size());
+    records_.emplace_back();
+    keys_.push_back(0);
+    used_.push_back(false);
+  } else {
+    return false;
+  }
+  records_[i] = record;
+  keys_[i] = key;
+  used_[i] = true;
+  index_.emplace(key, i);
+  return true;
+}
+
+void SimChip::erase(U32 i) {
+  index_.erase(keys_[i]);
+  used_[i] = false;
+  freeBelowTop_.insert(i);
+  while (!used_.empty() && !used_.back()) {
+    freeBelowTop_.erase(static_cast<U32>(used_.size() - 1));
+    records_.pop_back();
+    keys_.pop_back();
+    used_.pop_back();
+  }
+}
+
+U64 SimChip::fieldOf(const SimMacEntry::Record& r, U32 offset, U32 width) const {
+  U64 v = 0;
+  AsicUtils::getBuf(r.data(), kRecordBytes, reinterpret_cast<U8*>(&v), sizeof v, width, offset);
+  return v;
+}
+
+void SimChip::fieldIs(SimMacEntry::Record& r, U32 offset, U32 width, U64 value) const {
+  AsicUtils::setBuf(r.data(), kRecordBytes, reinterpret_cast<const U8*>(&value), sizeof value, width, offset);
+}
+
+void SimChip::execute(U8* slot, U32 dwcWrite, U32 dwcRead) {
+  ++messagesExecuted_;
+  if (dwcWrite == 0 || dwcWrite * 4 > SchanAccel::SchanAccelCmdRing::kSlotBytes) {
+    return reject(slot, dwcRead, "message size");
+  }
+  const SchanAccel::CmdletHeader h = SchanAccel::decodeCmdletHeader(slot, hver_);
+  if (h.block != block_) return reject(slot, dwcRead, "block");
+  if (h.opcode == kOpCpuRequest && h.dataLen == kCpuRequestDataBytes && dwcWrite * 4 >= 4 + kCpuRequestDataBytes) {
+    return cpuRequest(slot, dwcRead);
+  }
+  if (h.opcode == kOpTraversal && h.dataLen == kTraversalDataBytes && dwcWrite * 4 >= 4 + kTraversalDataBytes) {
+    return traversal(slot, dwcRead);
+  }
+  if (h.opcode == kOpRegisterWrite && h.dataLen == 4 && dwcWrite >= 3) return registerWrite(slot, dwcRead);
+  reject(slot, dwcRead, "opcode or data length");
+}
+
+void SimChip::cpuRequest(U8* slot, U32 dwcRead) {
+  VornMactCpuRequestRequest req(chipType_, slot + 4, kCpuRequestDataBytes, true, 0);
+  if (req.lemReqMffIsKey() != 1) return reject(slot, dwcRead, "CPU request without its key flag");
+  const Ovix::EthAddr mac =
+      Ovix::EthAddr::fromWords(req.lemReqMffMacAddrWord0(), req.lemReqMffMacAddrWord1(), req.lemReqMffMacAddrWord2());
+  const U16 vsi = req.lemReqMffVsi();
+  switch (req.lemReqCommand()) {
+    case 1: {
+      const SimMacEntry e = SimMacEntry::of(chipType_, mac, vsi, req.lemReqPayload(), req.lemReqPayloadIsDynamic() != 0,
+                                            req.lemReqAgePayloadAgeStatus());
+      if (!put(e.record(), e.key())) {
+        ++insertsDropped_;
+        QTRACE(kTrace, 1, "SimChip " << fapId_ << ": table full, insert of " << mac << " vsi " << vsi << " dropped");
+      }
+      break;
+    }
+    case 0:
+      entryDel(mac, vsi);
+      break;
+    default:
+      return reject(slot, dwcRead, "CPU request command");
+  }
+  respond(slot, dwcRead, kOpCpuRequest + 1, 0, 0);
+}
+
+void SimChip::traversal(U8* slot, U32 dwcRead) {
+  if (cmdletWord(slot, 1) != VornMactFlushDbRequest::tableWidth(chipType_, 0)) {
+    return reject(slot, dwcRead, "traversal rule width");
+  }
+  VornMactFlushDbRequest rule(chipType_, slot + 8, kTraversalDataBytes, true, 0);
+  const U64 payloadMask = lowBits(payloadWidth_);
+  const bool valid = rule.compareValid() != 0;
+  const U64 keyData = rule.compareKey20Data();
+  const U64 keyCare = ~U64{rule.compareKey20Mask()} & lowBits(kKeyBits);
+  const U64 payloadData = rule.comparePayloadData();
+  const U64 payloadCare = ~rule.comparePayloadMask() & payloadMask;
+  // The simulated chip sees no traffic, so no entry has its accessed bit set.
+  const bool accessedSelects = (rule.compareAccessedData() & ~rule.compareAccessedMask() & 1) == 0;
+  const bool drop = rule.actionDrop() != 0;
+  const U64 transplantData = rule.actionTransplantPayloadData();
+  const U64 transplantMask = rule.actionTransplantPayloadMask() & payloadMask;
+  U32 dma = cmdletWord(slot, 10);
+  const U32 maxEntries = cmdletWord(slot, 11);
+  const U32 idxCurrent = cmdletWord(slot, 12);
+  const U32 idxEnd = cmdletWord(slot, 13);
+
+  U32 found = 0;
+  U32 written = 0;
+  if (valid && accessedSelects) {
+    const U32 top = std::min<U64>(idxCurrent, records_.size());
+    for (U32 i = idxEnd; i < top && i < records_.size(); ++i) {
+      if (!used_[i]) continue;
+      SimMacEntry::Record& r = records_[i];
+      if (((fieldOf(r, keyOffset_, kKeyBits) ^ keyData) & keyCare) != 0) continue;
+      const U64 payload = fieldOf(r, payloadOffset_, payloadWidth_);
+      if (((payload ^ payloadData) & payloadCare) != 0) continue;
+      ++found;
+      if (dma != 0 && written < maxEntries) {
+        U8* to = DmaMem::dmaAllocator()->hostAddress(U64{dma} + U64{written} * kRecordBytes, kRecordBytes);
+        if (to == nullptr) {
+          // Nothing more of this traversal reaches memory.
+          ++dmaErrors_;
+          QTRACE(kTrace, 1, "SimChip " << fapId_ << ": poll area 0x" << std::hex << dma << std::dec << " not in DMA memory");
+          dma = 0;
+        } else {
+          std::memcpy(to, r.data(), kRecordBytes);
+          ++written;
+        }
+      }
+      if (drop) {
+        erase(i);
+      } else if (transplantMask != 0) {
+        fieldIs(r, payloadOffset_, payloadWidth_, (payload & ~transplantMask) | (transplantData & transplantMask));
+      }
+    }
+  }
+  respond(slot, dwcRead, kOpTraversalResponse, found, written);
+}
+
+void SimChip::registerWrite(U8* slot, U32 dwcRead) {
+  const U32 address = cmdletWord(slot, 1);
+  const U32 value = cmdletWord(slot, 2);
+  registerWrites_.push_back(RegisterWrite{address, value});
+  registerValues_[address] = value;
+  if (address == ageIndexAddress_) agingPass();
+  respond(slot, dwcRead, kOpRegisterWrite + 1, 0, 0);
+}
+
+void SimChip::agingPass() {
+  ++agingPasses_;
+  for (U32 i = static_cast<U32>(records_.size()); i-- > 0;) {
+    if (i >= records_.size() || !used_[i]) continue;
+    SimMacEntry::Record& r = records_[i];
+    if (fieldOf(r, dynamicOffset_, 1) == 0) continue;
+    const U64 age = fieldOf(r, ageOffset_, ageWidth_);
+    if (age == 0) {
+      erase(i);
+    } else {
+      fieldIs(r, ageOffset_, ageWidth_, age - 1);
+    }
+  }
+}
+
+void SimChip::reject(U8* slot, U32 dwcRead, const char* why) {
+  ++rejectedMessages_;
+  QTRACE(kTrace, 1, "SimChip " << fapId_ << ": message rejected (" << why << "), word 0 0x" << std::hex
+                               << cmdletWord(slot, 0) << std::dec);
+  respond(slot, dwcRead, 0, 0, 0);
+}
+
+void SimChip::respond(U8* slot, U32 dwcRead, U32 opcode, U32 found, U32 written) {
+  const U32 shift = hver_ == 3 ? 20 : 19;
+  const U32 dataBytes = dwcRead > 1 ? (dwcRead - 1) * 4 : 0;
+  std::array<U32, SchanAccel::SchanAccelCmdRing::kMaxResponseWords> words{};
+  words[0] = (opcode << 26) | (U32{block_} << shift) | ((dataBytes & 0x7F) << 7);
+  words[1] = found;
+  words[2] = written;
+  SchanAccel::SchanAccelCmdRing::slotResponseIs(slot, words.data(), std::min<U32>(dwcRead, words.size()));
+}
+
+}  // namespace Sim

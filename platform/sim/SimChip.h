@@ -1,0 +1,119 @@
+// A simulated switch chip: its chip type and its MAC table of lemNofEntries entries keyed by
+// (MAC, VSI), which executes the S-channel messages of its MAC table block as the ring
+// carries them, decoding each with the project's register layouts for its own chip type:
+// - CPU request (opcode 0x3c): command 1 inserts or overwrites the entry of the record's key,
+//   taking the lowest free table index for a new key; command 0 deletes it.
+// - Traversal (opcode 0x3e): over the indexes from idxEnd up to (not including) idxCurrent,
+//   the flush-database rule selects the entries whose 20 key bits (VSI and the 4 key bits
+//   above it), payload and accessed bit (always 0 here) equal the rule's data wherever its
+//   mask bit is 0. A traversal that names a DMA area copies the selected records there, at
+//   most maxEntries of them, in index order; then the drop action deletes the selected
+//   entries and the transplant action rewrites their payload bits under its mask. The
+//   response words are the response header (opcode 0x3f), the entries found and the entries
+//   written.
+// - Register write (opcode 0x0d): recorded per register address; a write of the age machine's
+//   current index runs one aging pass: every dynamic entry with age status 0 is deleted, every
+//   other dynamic entry's age status drops by one.
+// A message whose header, block, length or contents the chip does not take is counted as
+// rejected and changes nothing; a rejected traversal answers with a response opcode of 0.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ovix/EthAddr.h"
+#include "platform/schanaccel/FapId.h"
+#include "platform/sim/SimMacEntry.h"
+#include "platform/vorn/ChipTable.h"
+
+namespace Sim {
+
+class SimChip {
+ public:
+  struct RegisterWrite {
+    U32 address;
+    U32 value;
+    friend bool operator==(const RegisterWrite&, const RegisterWrite&) = default;
+  };
+
+  SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType);
+  SimChip(const SimChip&) = delete;
+  SimChip& operator=(const SimChip&) = delete;
+
+  SchanAccel::FapId fapId() const { return fapId_; }
+  Hardware::ChipType chipType() const { return chipType_; }
+  // Entries the table holds at most.
+  U32 capacity() const { return capacity_; }
+
+  // The table.
+  U32 entryCount() const { return static_cast<U32>(index_.size()); }
+  std::optional<SimMacEntry> entry(const Ovix::EthAddr& mac, U16 vsi) const;
+  std::optional<U32> indexOf(const Ovix::EthAddr& mac, U16 vsi) const;
+  // Every entry, in index order.
+  std::vector<SimMacEntry> entries() const;
+  // Writes an entry as the chip itself would (learning, or a test building a table); false
+  // when the table is full.
+  bool entryIs(const SimMacEntry& entry);
+  void entryDel(const Ovix::EthAddr& mac, U16 vsi);
+  void entryDelAll();
+
+  // Register writes, in order, and the last value written to each address.
+  const std::vector<RegisterWrite>& registerWrites() const { return registerWrites_; }
+  std::optional<U32> registerValue(U32 address) const;
+  U32 agingPasses() const { return agingPasses_; }
+
+  // Messages executed, and those not taken; inserts lost to a full table; poll copies that
+  // found no DMA memory at their address.
+  U64 messagesExecuted() const { return messagesExecuted_; }
+  U64 rejectedMessages() const { return rejectedMessages_; }
+  U64 insertsDropped() const { return insertsDropped_; }
+  U64 dmaErrors() const { return dmaErrors_; }
+
+  // Executes the message in a ring slot and writes its response of dwcRead words there.
+  void execute(U8* slot, U32 dwcWrite, U32 dwcRead);
+
+ private:
+  void cpuRequest(U8* slot, U32 dwcRead);
+  void traversal(U8* slot, U32 dwcRead);
+  void registerWrite(U8* slot, U32 dwcRead);
+  void agingPass();
+  void reject(U8* slot, U32 dwcRead, const char* why);
+  void respond(U8* slot, U32 dwcRead, U32 opcode, U32 found, U32 written);
+  bool put(const SimMacEntry::Record& record, U64 key);
+  void erase(U32 index);
+  U64 fieldOf(const SimMacEntry::Record& r, U32 offset, U32 width) const;
+  void fieldIs(SimMacEntry::Record& r, U32 offset, U32 width, U64 value) const;
+
+  SchanAccel::FapId fapId_;
+  Hardware::ChipType chipType_;
+  U32 hver_;
+  U32 capacity_;
+  U8 block_;
+  U32 ageIndexAddress_;
+  // Positions in a record, from the chip type's layouts.
+  U32 keyOffset_;       // the 20 key bits a rule compares start at the VSI
+  U32 payloadOffset_;   // the rule's payload: the record's payload field and, on chip types
+  U32 payloadWidth_;    // 3 and 4, the dynamic bit after it
+  U32 dynamicOffset_;
+  U32 ageOffset_;
+  U32 ageWidth_;
+
+  std::vector<SimMacEntry::Record> records_;  // by table index, up to the highest used
+  std::vector<U64> keys_;
+  std::vector<bool> used_;
+  std::set<U32> freeBelowTop_;                // free indexes under records_.size()
+  std::unordered_map<U64, U32> index_;        // key -> table index
+
+  std::vector<RegisterWrite> registerWrites_;
+  std::map<U32, U32> registerValues_;
+  U32 agingPasses_ = 0;
+  U64 messagesExecuted_ = 0;
+  U64 rejectedMessages_ = 0;
+  U64 insertsDropped_ = 0;
+  U64 dmaErrors_ = 0;
+};
+
+}  // namespace Sim

@@ -1,0 +1,90 @@
+#include "platform/sim/SimCoprocessor.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/dmamem/DmaAllocator.h"
+#include "platform/qor/FatalAssertion.h"
+#include "platform/schanaccel/SchanAccelCmdRing.h"
+
+namespace Sim {
+
+SimCoprocessor::SimCoprocessor(U32 accelIndex) : registration_(accelIndex, *this) {}
+
+SimCoprocessor::~SimCoprocessor() = default;
+
+SimChip& SimCoprocessor::chipIs(SchanAccel::FapId fap, Hardware::ChipType chipType) {
+  Qor::assertThat(!fap.isNull(), "a simulated chip needs a FapId");
+  auto [it, added] = chips_.emplace(fap.value(), nullptr);
+  if (!added) Qor::fatal("a simulated chip with FapId " + std::to_string(fap.value()) + " exists already");
+  it->second = std::make_unique<SimChip>(fap, chipType);
+  return *it->second;
+}
+
+SimChip* SimCoprocessor::chip(SchanAccel::FapId fap) const {
+  auto it = chips_.find(fap.value());
+  return it == chips_.end() ? nullptr : it->second.get();
+}
+
+SimChip& SimCoprocessor::chip(U8 fap) const {
+  SimChip* c = chip(SchanAccel::FapId(fap));
+  if (c == nullptr) Qor::fatal("no simulated chip with FapId " + std::to_string(fap));
+  return *c;
+}
+
+SchanAccel::Fapmask SimCoprocessor::fapmask() const {
+  SchanAccel::Fapmask m;
+  for (const auto& [fap, chip] : chips_) m.fapIdIs(SchanAccel::FapId(fap), true);
+  return m;
+}
+
+void SimCoprocessor::ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) {
+  for (const SchanAccel::SlotMessage& m : work.messages) {
+    SimChip* c = chip(m.fap);
+    if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");
+    U8* slot = DmaMem::dmaAllocator()->hostAddress(m.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
+    if (slot == nullptr) Qor::fatal("a ring slot outside DMA memory");
+    c->execute(slot, m.dwcWrite, m.dwcRead);
+    ++messagesExecuted_;
+  }
+  if (!hold_) {
+    done();
+    return;
+  }
+  held_.push_back(Held{work.endsBatch, std::move(done)});
+  deliver();
+}
+
+void SimCoprocessor::holdCompletionsIs(bool hold) {
+  hold_ = hold;
+  if (hold) return;
+  releaseCredit_ = 0;
+  while (!held_.empty()) {
+    Held h = std::move(held_.front());
+    held_.pop_front();
+    h.done();
+  }
+}
+
+U32 SimCoprocessor::heldBatches() const {
+  U32 n = 0;
+  for (const Held& h : held_) n += h.endsBatch ? 1 : 0;
+  return n + ((!held_.empty() && !held_.back().endsBatch) ? 1 : 0);
+}
+
+void SimCoprocessor::releaseBatches(U32 n) {
+  releaseCredit_ = std::min(releaseCredit_ + n, heldBatches());
+  deliver();
+}
+
+void SimCoprocessor::deliver() {
+  // A released batch whose later parts are not handed over yet completes as they arrive.
+  while (!held_.empty() && releaseCredit_ > 0) {
+    Held h = std::move(held_.front());
+    held_.pop_front();
+    if (h.endsBatch) --releaseCredit_;
+    h.done();
+  }
+}
+
+}  // namespace Sim

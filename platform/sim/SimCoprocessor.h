@@ -1,0 +1,61 @@
+// The simulated coprocessor: the accelerator engine, registered under an accelerator index,
+// that executes the ring slots the ring machinery hands it on simulated chips, reading each
+// slot through its bus address in DMA memory (the allocator in use) and writing the response
+// back into it.
+//
+// By default it executes and completes work as it is handed over, which happens at a turn of
+// the loop after the work was enqueued. With completions held it still executes the work as
+// it arrives, so the chips change, but keeps the completions: releaseBatches(n) delivers those
+// of the n oldest batches held, in order, and holding off delivers every one held.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/schanaccel/Accelerator.h"
+#include "platform/schanaccel/Fapmask.h"
+#include "platform/sim/SimChip.h"
+
+namespace Sim {
+
+class SimCoprocessor : public SchanAccel::Accelerator {
+ public:
+  static constexpr U32 kAccelIndex = 5;
+
+  explicit SimCoprocessor(U32 accelIndex = kAccelIndex);
+  ~SimCoprocessor() override;
+
+  // Adds a chip; one chip per FapId.
+  SimChip& chipIs(SchanAccel::FapId fap, Hardware::ChipType chipType);
+  SimChip* chip(SchanAccel::FapId fap) const;
+  SimChip& chip(U8 fap) const;
+  // The chips of the coprocessor.
+  SchanAccel::Fapmask fapmask() const;
+
+  void holdCompletionsIs(bool hold);
+  bool holdCompletions() const { return hold_; }
+  void releaseBatches(U32 n = 1);
+  // Batches with completions held (a batch counts once however many of its parts are held).
+  U32 heldBatches() const;
+  U64 messagesExecuted() const { return messagesExecuted_; }
+
+  void ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) override;
+
+ private:
+  struct Held {
+    bool endsBatch;
+    std::function<void()> done;
+  };
+  void deliver();
+
+  std::map<U8, std::unique_ptr<SimChip>> chips_;
+  bool hold_ = false;
+  std::deque<Held> held_;
+  U32 releaseCredit_ = 0;
+  U64 messagesExecuted_ = 0;
+  SchanAccel::AcceleratorRegistration registration_;
+};
+
+}  // namespace Sim
