@@ -85,7 +85,7 @@ Qor::Ptr<VornMactParityHandlerSm> VornMactParityHandlerSm::VornMactParityHandler
 void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInterruptData& interruptData) {
   QTRACE(trace(), 5, "VornMactParityHandlerSm::handleInterrupt " << interruptData);
   RingLog::log("VornMactParityHandlerSm::handleInterrupt");
-  if (redundancyStatus_->mode() != Redundancy::RedundancyMode::active) return;
+  if (redundancyStatus_->mode() != Redundancy::RedundancyMode::active || !mactInterruptData_) return;
   const Qor::Seconds* reported = mactInterruptData_->notifier()->interruptLastReportedTime(interruptData);
   if (reported == nullptr || *reported == 0.0) return;
 
