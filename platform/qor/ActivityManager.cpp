@@ -36,10 +36,16 @@ void ActivityManager::runGuarded(const std::function<void()>& work, const std::s
     throw;
   } catch (const std::exception& e) {
     QTRACE(kTrace, 0, what << ": exception: " << e.what());
+  } catch (...) {
+    QTRACE(kTrace, 0, what << ": exception of unknown type");
   }
 }
 
 bool ActivityManager::runTurn() {
+  // What is due is fixed when the turn starts: timers armed by this turn's work, even at a
+  // time already past, wait for the next turn.
+  const Seconds t = clock_->now();
+  const U64 seqLimit = clock_->nextSeq();
   bool ran = false;
   for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
     auto item = std::move(posted_.front());
@@ -47,8 +53,6 @@ bool ActivityManager::runTurn() {
     runGuarded(item.first, item.second);
     ran = true;
   }
-  const Seconds t = clock_->now();
-  const U64 seqLimit = clock_->nextSeq();
   while (Clock::Notifiee* timer = clock_->takeDueTimer(t, seqLimit)) {
     ran = true;
     if (timer->isNotificationActive()) runGuarded([timer] { timer->onTime(); }, "timer");

@@ -1,6 +1,6 @@
 // The activity loop's clock and its timers. A timer is a clock reactor: timeMinIs(t) replaces
-// the armed time; t at or before now fires at the next turn of the loop; kNever disarms; a
-// timer is disarmed before onTime runs, so a handler may arm it again.
+// the armed time; t at or before now fires at the next turn of the loop; kNever (and NaN)
+// disarms; a timer is disarmed before onTime runs, so a handler may arm it again.
 #pragma once
 
 #include <limits>
@@ -18,11 +18,15 @@ class Clock : public Entity {
  public:
   class Notifiee : public NotifieeBase {
    public:
+    ~Notifiee() override;
     virtual void onTime() {}
     Seconds timeMin() const { return timeMin_; }
 
    private:
     friend class Clock;
+    // The clock holding the armed entry, which may differ from the one the timer now
+    // watches; a destroyed or re-pointed timer leaves no entry behind.
+    const Clock* armedOn_ = nullptr;  // not owned
     Seconds timeMin_ = kNever;
     U64 armSeq_ = 0;
   };
@@ -33,6 +37,9 @@ class Clock : public Entity {
 
   Seconds now() const;
   Mode mode() const { return mode_; }
+  // Unique per clock made in this process, so a new loop is told apart from a destroyed one
+  // at the same address.
+  U64 id() const { return id_; }
   // Manual clock only: time never moves backwards.
   void nowIs(Seconds t);
 
@@ -40,6 +47,8 @@ class Clock : public Entity {
 
   // Timer bookkeeping used by ClockReactor and the activity loop.
   void timerIs(Notifiee* timer, Seconds t) const;
+  // Disarms a timer on whichever clock it is armed.
+  static void timerDisarm(Notifiee* timer);
   Seconds nextTimerTime() const;
   // Disarms and returns the earliest timer due at time t that was armed before sequence
   // number seqLimit (ties in arm order), or null. Taking one at a time keeps a handler free to
@@ -50,6 +59,7 @@ class Clock : public Entity {
  private:
   using Key = std::pair<Seconds, U64>;
   Mode mode_;
+  U64 id_;
   Seconds manualNow_ = 0.0;
   double realEpoch_ = 0.0;
   mutable NotifierList<Notifiee> notifiees_;
@@ -62,11 +72,13 @@ class ClockReactor : public Reactor<const Clock> {
  public:
   explicit ClockReactor(const PtrInterface* owner, const Ptr<const Clock>& clock = nullptr)
       : Reactor<const Clock>(owner, clock) {}
-  ~ClockReactor() override {
-    if (notifier()) notifier()->timerIs(this, kNever);
-  }
+  // Without a clock a timer cannot be armed; it is disarmed instead.
   void timeMinIs(Seconds t) {
-    if (notifier()) notifier()->timerIs(this, t);
+    if (notifier()) {
+      notifier()->timerIs(this, t);
+    } else {
+      Clock::timerDisarm(this);
+    }
   }
 };
 

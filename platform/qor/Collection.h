@@ -14,8 +14,10 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Types.h"
 
 namespace Qor {
@@ -44,20 +46,28 @@ class KeyedCollection {
     return missing_ ? *missing_ : V{};
   }
 
-  // Returns whether the collection changed.
+  // Returns whether the collection changed. A replaced or deleted value (an entity reference,
+  // say) is released only after the notification, never in the middle of a change of the map.
   bool set(const K& k, const V& v) {
     if (missing_ && v == *missing_) return del(k);
     auto [it, added] = map_.try_emplace(k, v);
-    if (!added) {
-      if (it->second == v) return false;
-      it->second = v;
+    if (added) {
+      changed(k);
+      return true;
     }
+    if (it->second == v) return false;
+    [[maybe_unused]] const V previous = std::exchange(it->second, v);
     changed(k);
     return true;
   }
+  // k may be the stored key itself, so it is copied before the member goes.
   bool del(const K& k) {
-    if (map_.erase(k) == 0) return false;
-    changed(k);
+    auto it = map_.find(k);
+    if (it == map_.end()) return false;
+    const K key = it->first;
+    [[maybe_unused]] const V gone = std::move(it->second);
+    map_.erase(it);
+    changed(key);
     return true;
   }
   void delAll() {
@@ -70,12 +80,15 @@ class KeyedCollection {
     for (const auto& kv : map_) out.push_back(kv.first);
     return out;
   }
-  // Calls fn(key, value) for each member present when the walk reaches it.
+  // Calls fn(key, value) for each member present when the walk reaches it. Key and value are
+  // copies, so they stay valid when fn deletes or rewrites the member.
   template <class F>
   void forEach(F&& fn) const {
     for (const K& k : keys()) {
       auto it = map_.find(k);
-      if (it != map_.end()) fn(it->first, it->second);
+      if (it == map_.end()) continue;
+      const V v = it->second;
+      fn(k, v);
     }
   }
   // Plain iteration, for walks whose body does not change the collection.
@@ -111,15 +124,26 @@ class KeySet {
     if (onChange_) onChange_(k);
     return true;
   }
+  // k may be the stored member itself, so it is copied before the member goes.
   bool del(const K& k) {
-    if (set_.erase(k) == 0) return false;
-    if (onChange_) onChange_(k);
+    auto it = set_.find(k);
+    if (it == set_.end()) return false;
+    const K key = *it;
+    set_.erase(it);
+    if (onChange_) onChange_(key);
     return true;
   }
   void delAll() {
     for (const K& k : keys()) del(k);
   }
   std::vector<K> keys() const { return std::vector<K>(set_.begin(), set_.end()); }
+  // Calls fn(key) for each member present when the walk reaches it.
+  template <class F>
+  void forEach(F&& fn) const {
+    for (const K& k : keys()) {
+      if (contains(k)) fn(k);
+    }
+  }
   auto begin() const { return set_.begin(); }
   auto end() const { return set_.end(); }
 
@@ -140,12 +164,16 @@ class Queue {
 
   std::size_t size() const { return q_.size(); }
   bool empty() const { return q_.empty(); }
-  const V& front() const { return q_.front(); }
+  const V& front() const {
+    assertThat(!q_.empty(), "Queue::front on an empty queue");
+    return q_.front();
+  }
   void enq(V v) {
     q_.push_back(std::move(v));
     if (onChange_) onChange_();
   }
   V deq() {
+    assertThat(!q_.empty(), "Queue::deq on an empty queue");
     V v = std::move(q_.front());
     q_.pop_front();
     return v;
@@ -159,7 +187,8 @@ class Queue {
   std::deque<V> q_;
 };
 
-// A set of bit indexes below a fixed size, notifying per bit that changes.
+// A set of bit indexes below a fixed size, notifying per bit that changes. Bits past the size
+// read as clear; writing one is a broken invariant.
 class BitSet {
  public:
   using OnChange = std::function<void(U32)>;
@@ -168,7 +197,8 @@ class BitSet {
   U32 size() const { return static_cast<U32>(bits_.size()); }
   bool test(U32 i) const { return i < bits_.size() && bits_[i]; }
   bool set(U32 i, bool v) {
-    if (i >= bits_.size() || bits_[i] == v) return false;
+    assertThat(i < bits_.size(), "BitSet index out of range");
+    if (bits_[i] == v) return false;
     bits_[i] = v;
     if (onChange_) onChange_(i);
     return true;

@@ -40,12 +40,17 @@ class NotifierList {
   NotifierList() = default;
   NotifierList(const NotifierList&) = delete;
   NotifierList& operator=(const NotifierList&) = delete;
+  // A handler may drop the last reference to the notifying entity; the running notifications
+  // then stop without touching the list again.
+  ~NotifierList() {
+    for (Frame* f = frames_; f != nullptr; f = f->outer) f->listGone = true;
+  }
 
   void attach(N* n) { list_.push_back(n); }
   void detach(N* n) {
     auto it = std::find(list_.begin(), list_.end(), n);
     if (it == list_.end()) return;
-    if (depth_ > 0) {
+    if (frames_ != nullptr) {
       *it = nullptr;  // compacted once the outermost notification returns
       holes_ = true;
     } else {
@@ -60,27 +65,37 @@ class NotifierList {
   // earlier handler is skipped. Handlers may notify again (re-entrant).
   template <class... P, class... A>
   void notify(void (N::*fn)(P...), const A&... args) {
-    Depth guard(*this);
+    Frame frame(*this);
     const std::size_t count = list_.size();
     for (std::size_t i = 0; i < count; ++i) {
       N* n = list_[i];
-      if (n != nullptr && n->isNotificationActive()) (n->*fn)(args...);
+      if (n != nullptr && n->isNotificationActive()) {
+        (n->*fn)(args...);
+        if (frame.listGone) return;
+      }
     }
   }
 
  private:
-  struct Depth {
-    explicit Depth(NotifierList& l) : l_(l) { ++l_.depth_; }
-    ~Depth() {
-      if (--l_.depth_ == 0 && l_.holes_) {
-        l_.list_.erase(std::remove(l_.list_.begin(), l_.list_.end(), nullptr), l_.list_.end());
-        l_.holes_ = false;
+  // One running notification; frames chain from the innermost outwards.
+  struct Frame {
+    explicit Frame(NotifierList& l) : list(l), outer(l.frames_) { l.frames_ = this; }
+    ~Frame() {
+      if (listGone) return;
+      list.frames_ = outer;
+      if (outer == nullptr && list.holes_) {
+        list.list_.erase(std::remove(list.list_.begin(), list.list_.end(), nullptr), list.list_.end());
+        list.holes_ = false;
       }
     }
-    NotifierList& l_;
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    NotifierList& list;
+    Frame* outer;
+    bool listGone = false;
   };
   std::vector<N*> list_;
-  int depth_ = 0;
+  Frame* frames_ = nullptr;
   bool holes_ = false;
 };
 

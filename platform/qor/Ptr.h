@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "platform/qor/Types.h"
@@ -45,6 +46,7 @@ class Ptr {
   Ptr(const Ptr& o) noexcept : p_(o.p_) { acquire(); }
   Ptr(Ptr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
   template <class U>
+    requires std::is_convertible_v<U*, T*>
   Ptr(const Ptr<U>& o) noexcept : p_(o.get()) {
     acquire();
   }
@@ -72,6 +74,8 @@ class Ptr {
 
   friend bool operator==(const Ptr& a, const Ptr& b) noexcept { return a.p_ == b.p_; }
   friend bool operator==(const Ptr& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+  // Compares without making a counted temporary, which would delete an entity nobody holds yet.
+  friend bool operator==(const Ptr& a, const T* b) noexcept { return a.p_ == b; }
 
  private:
   void acquire() const noexcept {

@@ -10,6 +10,7 @@ namespace {
 struct Registry {
   std::map<std::string, TraceFacility*, std::less<>> byName;
   std::deque<TraceFacility> storage;
+  U32 defaultLevels = 0;  // levels of facilities made from now on
 };
 
 Registry& registry() {
@@ -38,13 +39,14 @@ TraceFacility& traceFacility(std::string_view name) {
   Registry& r = registry();
   auto it = r.byName.find(name);
   if (it != r.byName.end()) return *it->second;
-  TraceFacility& f = r.storage.emplace_back(std::string(name));
+  TraceFacility& f = r.storage.emplace_back(std::string(name), r.defaultLevels);
   r.byName.emplace(f.name(), &f);
   return f;
 }
 
 void traceLevelIs(std::string_view name, int maxLevel) {
   if (name == "*") {
+    registry().defaultLevels = maskUpTo(maxLevel);
     for (auto& f : registry().storage) f.levelsIs(maskUpTo(maxLevel));
     return;
   }

@@ -14,9 +14,10 @@ namespace Qor {
 
 class TraceFacility {
  public:
-  explicit TraceFacility(std::string name) : name_(std::move(name)) {}
+  static constexpr int kMaxLevel = 9;
+  explicit TraceFacility(std::string name, U32 levels = 0) : name_(std::move(name)), levels_(levels) {}
   const std::string& name() const { return name_; }
-  bool enabled(int level) const { return (levels_ >> level) & 1U; }
+  bool enabled(int level) const { return level >= 0 && level <= kMaxLevel && ((levels_ >> level) & 1U); }
   U32 levels() const { return levels_; }
   void levelsIs(U32 mask) { levels_ = mask; }
   void write(int level, const std::string& text) const;
@@ -28,7 +29,8 @@ class TraceFacility {
 
 // The facility of that name, made on first use; references stay valid for the process.
 TraceFacility& traceFacility(std::string_view name);
-// Enables levels 0..maxLevel of the facilities named (all when name is "*"); -1 disables.
+// Enables levels 0..maxLevel of the facility named; -1 disables. "*" sets every facility,
+// including those made later.
 void traceLevelIs(std::string_view name, int maxLevel);
 
 struct TraceLine {
@@ -65,9 +67,10 @@ class TraceCapture {
 #define QTRACE(facility, level, stream)                                  \
   do {                                                                   \
     const ::Qor::TraceFacility& qtraceFacility_ = (facility);            \
-    if (qtraceFacility_.enabled(level)) {                                \
+    const int qtraceLevel_ = (level);                                    \
+    if (qtraceFacility_.enabled(qtraceLevel_)) {                         \
       std::ostringstream qtraceText_;                                    \
       qtraceText_ << stream;                                             \
-      qtraceFacility_.write(level, qtraceText_.str());                   \
+      qtraceFacility_.write(qtraceLevel_, qtraceText_.str());            \
     }                                                                    \
   } while (false)

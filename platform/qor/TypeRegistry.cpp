@@ -13,6 +13,10 @@ std::map<std::string, EntityFactory, std::less<>>& factories() {
 }  // namespace
 
 void typeFactoryIs(const std::string& typeName, EntityFactory factory) {
+  if (!factory) {
+    factories().erase(typeName);  // an empty factory could only fail when called
+    return;
+  }
   factories()[typeName] = std::move(factory);
 }
 

@@ -12,7 +12,7 @@ namespace Qor {
 
 using EntityFactory = std::function<Ptr<PtrInterface>(const Name& name)>;
 
-// Registers (or replaces) the factory of a type name.
+// Registers (or replaces) the factory of a type name; an empty factory removes it.
 void typeFactoryIs(const std::string& typeName, EntityFactory factory);
 bool hasTypeFactory(std::string_view typeName);
 // A new entity of that type, or null for an unknown type name.

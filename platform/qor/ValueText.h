@@ -16,7 +16,9 @@ std::string toText(const T& v) {
   return s.str();
 }
 inline std::string toText(bool v) { return v ? "true" : "false"; }
+// 8-bit integers are numbers, not characters.
 inline std::string toText(U8 v) { return std::to_string(unsigned{v}); }
+inline std::string toText(S8 v) { return std::to_string(int{v}); }
 
 inline std::string hexText(U64 v) {
   char buf[24];
