@@ -1,9 +1,10 @@
 // Test main: fatal assertions throw Qor::FatalAssertion, and every test runs on its own
-// manual-clock activity loop.
+// manual-clock activity loop and an empty system-log recorder.
 #include <gtest/gtest.h>
 
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/FatalAssertion.h"
+#include "platform/qor/SysLog.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ class LoopPerTest : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     manager_ = std::make_unique<Qor::ActivityManager>(Qor::Clock::Mode::manual);
     scope_ = std::make_unique<Qor::ActivityManagerScope>(*manager_);
+    Qor::sysLogRecordsClear();
   }
   void OnTestEnd(const testing::TestInfo&) override {
     scope_.reset();
