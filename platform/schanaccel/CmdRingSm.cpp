@@ -42,7 +42,10 @@ void CmdRingSm::handleCoprocessor(const Qor::String8& name) {
   runner_->runSoon();
 }
 
-void CmdRingSm::handleCmdBatchQueued() { runner_->runSoon(); }
+void CmdRingSm::handleCmdBatchQueued() {
+  QTRACE(kTrace, 9, "CmdRingSm::handleCmdBatchQueued");
+  runner_->runSoon();
+}
 
 void CmdRingSm::attach(const Qor::String8& name) {
   // Writing the empty value removes the coprocessor: a detach.

@@ -77,6 +77,7 @@ void DownloadSm::startNext() {
 }
 
 void DownloadSm::handleDownloadResponse() {
+  QTRACE(kTrace, 9, "DownloadSm::handleDownloadResponse " << downloading());
   if (!job_ || job_->enqueued) return;
   const auto& pairs = pairs_->pairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -104,6 +105,7 @@ void DownloadSm::handleDownloadResponse() {
 }
 
 void DownloadSm::handleDownloadCompleted() {
+  QTRACE(kTrace, 9, "DownloadSm::handleDownloadCompleted " << cmdRingStatus_->completedVersion());
   while (cmdRingStatus_->cmdsCompletedDeq()) {
   }
   cmdRingConfig_->completedVersionAckIs(cmdRingStatus_->completedVersion());
