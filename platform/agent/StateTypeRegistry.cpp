@@ -7,6 +7,7 @@
 #include "platform/ixo/IxoTunnel.h"
 #include "platform/qor/Dir.h"
 #include "platform/qor/TypeRegistry.h"
+#include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/state/Bfd.h"
 #include "platform/state/BridgingConfig.h"
 #include "platform/state/BridgingStatus.h"
@@ -76,6 +77,7 @@ constexpr std::array kStateTypes{
     StateTypeRow{"Ip6::Status", &make<Ip6::Status>},
     StateTypeRow{"Routing::Fhrp::VirtualRouterMacStatus", &make<Routing::Fhrp::VirtualRouterMacStatus>},
     StateTypeRow{"Agent::AgentCommandRequestStatus", &make<Agent::AgentCommandRequestStatus>},
+    StateTypeRow{"SchanAccel::CoprocessorStatus", &make<SchanAccel::CoprocessorStatus>},
     StateTypeRow{"Vxlan::VxlanConfigDir", &make<Vxlan::VxlanConfigDir>},
     StateTypeRow{"Vxlan::VtiStatusDir", &make<Vxlan::VtiStatusDir>},
     StateTypeRow{"Vxlan::VxlanHwStatusDir", &make<Vxlan::VxlanHwStatusDir>},

@@ -1,0 +1,198 @@
+#include "agent/AgentSm.h"
+
+#include <cstdlib>
+
+#include "agent/AgentTrace.h"
+#include "agent/RedundancyGate.h"
+#include "platform/qor/FatalAssertion.h"
+
+namespace Hardware::VornMact {
+
+AgentSm::AgentSm(const AgentSmInputs& inputs, VornMactAgent* vornMactAgent)
+    : inputs_(inputs), vornMactAgent_(vornMactAgent) {
+  if (inputs_.vornStatus) qorVornStatus_ = std::make_unique<QorVornStatus>(this, inputs_.vornStatus);
+  if (inputs_.redundancyStatus) {
+    qorRedundancyStatus_ = std::make_unique<QorRedundancyStatus>(this, inputs_.redundancyStatus);
+  }
+  if (inputs_.redownloadClock) {
+    qorRedownloadClock_ = std::make_unique<QorRedownloadClock>(this, inputs_.redownloadClock);
+  }
+  handleRedundancyMode();
+  handleInitialized();
+}
+
+AgentSm::~AgentSm() {
+  hasNotificationActiveIs(false);
+  qorVornStatus_.reset();
+  qorRedundancyStatus_.reset();
+  qorRedownloadClock_.reset();
+  // The children go in declaration order; DMA memory stays allocated.
+  acsd_ = nullptr;
+  macTableIn_ = nullptr;
+  macAging_ = nullptr;
+  lagDestIdMapping_ = nullptr;
+  missingInFdbStatus_ = nullptr;
+  missingInShadowTable_ = nullptr;
+  macHostTable_ = nullptr;
+  macFlushTable_ = nullptr;
+  pollerMacFlushTable_ = nullptr;
+  pendingLearnedRemoteMacTable_ = nullptr;
+  olpProcessorStatus_ = nullptr;
+  mmuAccessFluDbStatus_ = nullptr;
+  pollerStatus_ = nullptr;
+  agingRequest_ = nullptr;
+  routerMacTable_ = nullptr;
+  mlagHostTableAfterCodef_ = nullptr;
+  mlagHostTableCodef_ = nullptr;
+  intfHelperSm_ = nullptr;
+  lagSm_ = nullptr;
+  lagHelperSm_ = nullptr;
+  attachedCoprocessor_ = nullptr;
+  downloadedCoprocessor_ = nullptr;
+  for (Qor::Ptr<SchanAccel::CmdRingConfig>* config :
+       {&cmdRingConfig_, &eventFifoCmdRingConfig_, &flushCmdRingConfig_, &pollerCmdRingConfig_, &cliCmdRingConfig_,
+        &macAgingCmdRingConfig_, &mmuFluDbCmdRingConfig_}) {
+    *config = nullptr;
+  }
+  for (Qor::Ptr<SchanAccel::CmdRingStatus>* status :
+       {&cmdRingStatus_, &eventFifoCmdRingStatus_, &flushCmdRingStatus_, &pollerCmdRingStatus_, &cliCmdRingStatus_,
+        &macAgingCmdRingStatus_, &mmuFluDbCmdRingStatus_}) {
+    *status = nullptr;
+  }
+  cmdRing_ = nullptr;
+  downloadCmdRing_ = nullptr;
+  downloadSm_ = nullptr;
+  downloadRequestSm_ = nullptr;
+  mactHwShadow_ = nullptr;
+  macShadowTable_ = nullptr;
+  macShadowSm_ = nullptr;
+  remoteMacInfoDir_ = nullptr;
+  redownloadedCoprocessor_ = nullptr;
+  mactInterruptData_ = nullptr;
+  fapHandlerSm_ = nullptr;
+}
+
+Qor::Ptr<AgentSm> AgentSm::AgentSmIs(const AgentSmInputs& inputs, VornMactAgent* vornMactAgent) {
+  Qor::Ptr<AgentSm> sm = Qor::makePtr<AgentSm>(inputs, vornMactAgent);
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+const Qor::Ptr<const Hardware::Vorn::Status>& AgentSm::vornStatus() const {
+  static const Qor::Ptr<const Hardware::Vorn::Status> kNone;
+  return qorVornStatus_ ? qorVornStatus_->notifier() : kNone;
+}
+
+const Qor::Ptr<const Redundancy::RedundancyStatus>& AgentSm::redundancyStatus() const {
+  static const Qor::Ptr<const Redundancy::RedundancyStatus> kNone;
+  return qorRedundancyStatus_ ? qorRedundancyStatus_->notifier() : kNone;
+}
+
+const Qor::Ptr<const Qor::Clock>& AgentSm::redownloadClock() const {
+  static const Qor::Ptr<const Qor::Clock> kNone;
+  return qorRedownloadClock_ ? qorRedownloadClock_->notifier() : kNone;
+}
+
+Qor::Seconds AgentSm::redownloadClockTime() const {
+  return qorRedownloadClock_ ? qorRedownloadClock_->timeMin() : Qor::kNever;
+}
+
+void AgentSm::handleRedundancyMode() {
+  const auto& redundancy = redundancyStatus();
+  Qor::assertThat(static_cast<bool>(redundancy), "redundancyStatus()");
+  const Redundancy::RedundancyProtocol protocol = redundancy->protocol();
+  const Redundancy::RedundancyMode mode = redundancy->mode();
+  QTRACE(agentTrace(), 1, "AgentSm::handleRedundancyMode protocol: " << protocol << " mode: " << mode);
+  RingLog::log("AgentSm::handleRedundancyMode protocol: ", unsigned{static_cast<U8>(protocol)},
+               " mode: ", unsigned{static_cast<U8>(mode)});
+  bool start = false;
+  switch (redundancyGateAction(protocol, mode)) {
+    case RedundancyGateAction::start:
+      start = true;
+      break;
+    case RedundancyGateAction::startWhenSlowCardsSynced:
+      start = redundancy->switchoverStage(kHwSyncSlowCardsSwitchoverStageName);
+      break;
+    case RedundancyGateAction::standby:
+      agentKeyEvent(1, "In redundancy standby mode");
+      break;
+    case RedundancyGateAction::unexpectedMode:
+      agentKeyEvent(0, "Unexpected redundancy mode");
+      Qor::fatal("Unexpected redundancy mode");
+  }
+  if (!start || agentStarted_) return;
+  doStartAgent();
+  agentStartedIs(true);
+}
+
+void AgentSm::handleRedundancyMode(const Qor::String8& stage) {
+  agentKeyEvent(1, agentText("AgentSm::handleRedundancyMode stage: ", stage));
+  handleRedundancyMode();
+}
+
+void AgentSm::handleInitialized() {
+  agentKeyEvent(1, "AgentSm::handleInitialized");
+  Qor::assertThat(static_cast<bool>(vornStatus()), "vornStatus()");
+  // The variable is read only when the port map is not valid.
+  const bool pass = vornStatus()->portMapValid() || std::getenv("SIMULATION_VMID") != nullptr;
+  if (!pass) {
+    agentKeyEvent(1, "Port Map not valid yet.");
+    return;
+  }
+  const auto& interruptData = mactInterruptDataIs("mactInterruptData");
+  for (::Vorn::Interrupts::VornInterruptId id : kMactParityInterrupts) interruptData->interruptIs(id, true);
+  fapHandlerSmIs(inputs_.fapInterruptStatus, interruptData, quietPeriod_);
+  handleRedundancyMode();
+}
+
+void AgentSm::handlePortMapVersion() {
+  agentKeyEvent(1, "AgentSm::handlePortMapVersion");
+  Qor::assertThat(static_cast<bool>(vornStatus()), "vornStatus()");
+  Qor::assertThat(vornStatus()->portMapValid(), "vornStatus()->portMapValid()");
+  handleInitialized();
+  resyncShadowTableWithFdbConfig();
+}
+
+const Qor::Ptr<::Vorn::Interrupts::AgentInterruptData>& AgentSm::mactInterruptDataIs(const Qor::Name& name) {
+  if (!mactInterruptData_ || mactInterruptData_->name() != name) {
+    mactInterruptData_ = Qor::makePtr<::Vorn::Interrupts::AgentInterruptData>(name);
+    mactInterruptData_->hasNotificationActiveIs(true);
+  }
+  return mactInterruptData_;
+}
+
+const Qor::Ptr<::Vorn::Interrupts::VornHandlerSm>& AgentSm::fapHandlerSmIs(
+    const Qor::Ptr<const ::Vorn::Interrupts::VornInterruptStatus>& interruptStatus,
+    const Qor::Ptr<::Vorn::Interrupts::AgentInterruptData>& interruptData, Qor::Seconds quietPeriod) {
+  if (!fapHandlerSm_ || fapHandlerSm_->interruptStatus() != interruptStatus ||
+      fapHandlerSm_->interruptData() != interruptData || fapHandlerSm_->quietPeriod() != quietPeriod) {
+    fapHandlerSm_ = ::Vorn::Interrupts::VornHandlerSm::VornHandlerSmIs(interruptStatus, interruptData, quietPeriod);
+  }
+  return fapHandlerSm_;
+}
+
+bool AgentSm::redownloadGateOpen() const {
+  if (!agentStarted_) return false;
+  const auto& redundancy = redundancyStatus();
+  return redundancy && redundancyActive(redundancy->protocol(), redundancy->mode());
+}
+
+// Rewrites go through the parity handler that the first coprocessor download makes; before
+// that download no coprocessor waits for one, so the pass has nothing to do.
+void AgentSm::handleRedownloadClock() {
+  QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock");
+  if (!redownloadGateOpen()) return;
+  QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock waiting: " << redownloadedCoprocessor_->coprocessor().size());
+}
+
+void AgentSm::resyncShadowTableWithFdbConfig() {
+  QTRACE(agentTrace(), 5, "AgentSm::resyncShadowTableWithFdbConfig");
+  if (!redownloadGateOpen()) return;
+  QTRACE(agentTrace(), 1,
+         "AgentSm::resyncShadowTableWithFdbConfig resyncing static MACs in the shadow table before triggering a "
+         "download again.");
+  if (macShadowSm_) macShadowSm_->handleFdbConfig();
+  handleRedownloadClock();
+}
+
+}  // namespace Hardware::VornMact
