@@ -35,6 +35,8 @@ SimSystem::SimSystem(std::vector<ChipSpec> chips, std::vector<std::string> rings
     vornStatus_->fapRevMajorIs(name, row.major);
     oldest = std::min(oldest, row.fapType);
     coprocessor_->chipIs(SchanAccel::FapId(c.fap), c.chipType);
+    const SchanAccel::Fapmask chipMask = SchanAccel::Fapmask::of(SchanAccel::FapId(c.fap));
+    downloadedCoprocessor_->coprocessorIs(name, SchanAccel::Coprocessor(chipMask, 1));
   }
   vornStatus_->oldestFapInSystemIs(oldest);
 
@@ -49,7 +51,6 @@ SimSystem::SimSystem(std::vector<ChipSpec> chips, std::vector<std::string> rings
     pairs->statusIs(r.config, r.status);
     rings_.push_back(r);
   }
-  downloadedCoprocessor_->coprocessorIs("cop0", SchanAccel::Coprocessor(coprocessor_->fapmask(), 1));
   const auto clock = Qor::activityManager()->clock();
   cmdRingSm_ = Qor::makePtr<SchanAccel::CmdRingSm>("cmdRingSm", pairs, downloadedCoprocessor_, attachedCoprocessor_,
                                                    cmdRing_, clock, clock, SimCoprocessor::kAccelIndex);

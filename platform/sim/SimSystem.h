@@ -1,8 +1,9 @@
 // A switch with simulated chips, ready for tests and benches: its own DMA memory (installed as
 // the allocator in use for the system's life), a chip status that lists each chip ("Fap<id>")
-// (chip id 0x100 | FapId) with a revision of its chip type, the simulated coprocessor with the chips, one coprocessor
-// "cop0" with all of them, downloaded, and a ring state machine that serves the named rings
-// through a command ring in DMA memory on those chips.
+// (chip id 0x100 | FapId) with a revision of its chip type, the simulated coprocessor with the chips, one
+// downloaded coprocessor per chip under the chip's name (the agent finds a chip's coprocessor by
+// chip name), and a ring state machine that serves the named rings through a command ring in DMA
+// memory on those chips.
 //
 // Make it before the entities that use its DMA memory and release it after them.
 #pragma once
