@@ -177,13 +177,9 @@ bool AgentSm::redownloadGateOpen() const {
   return redundancy && redundancyActive(redundancy->protocol(), redundancy->mode());
 }
 
-// Rewrites go through the parity handler that the first coprocessor download makes; before
-// that download no coprocessor waits for one, so the pass has nothing to do.
-void AgentSm::handleRedownloadClock() {
-  QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock");
-  if (!redownloadGateOpen()) return;
-  QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock waiting: " << redownloadedCoprocessor_->coprocessor().size());
-}
+// Rewrites of re-downloaded coprocessors go through the parity handler that the first
+// coprocessor download makes; before that download no coprocessor waits for one.
+void AgentSm::handleRedownloadClock() { QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock"); }
 
 void AgentSm::resyncShadowTableWithFdbConfig() {
   QTRACE(agentTrace(), 5, "AgentSm::resyncShadowTableWithFdbConfig");

@@ -18,8 +18,8 @@ struct State {
   std::size_t capacity = 0;
   std::string header;
   std::deque<std::string> ring;
-  // Records appended since the file was last rewritten from the ring.
-  std::size_t appended = 0;
+  // Records the file holds.
+  std::size_t fileRecords = 0;
 };
 
 State& state() {
@@ -33,15 +33,15 @@ std::string directory() {
   return "/tmp";
 }
 
-// Keeps the file at most twice the ring's size: once that many records were appended, the
-// file is rewritten with the ring's records only.
+// Keeps the file at most twice the ring's size: when it would hold more, it is rewritten with
+// the ring's records only.
 void rewrite(State& s) {
   s.file.close();
   s.file.open(s.path, std::ios::out | std::ios::trunc);
   if (!s.header.empty()) s.file << s.header << '\n';
   for (const std::string& r : s.ring) s.file << r << '\n';
   s.file.flush();
-  s.appended = 0;
+  s.fileRecords = s.ring.size();
 }
 
 }  // namespace
@@ -93,12 +93,13 @@ void record(std::string_view text) {
   line += text;
   s.ring.push_back(line);
   if (s.ring.size() > s.capacity) s.ring.pop_front();
-  if (++s.appended > 2 * s.capacity) {
+  if (s.fileRecords + 1 > 2 * s.capacity) {
     rewrite(s);
     return;
   }
   s.file << line << '\n';
   s.file.flush();
+  ++s.fileRecords;
 }
 
 void close() {
@@ -106,7 +107,7 @@ void close() {
   if (s.file.is_open()) s.file.close();
   s.path.clear();
   s.ring.clear();
-  s.appended = 0;
+  s.fileRecords = 0;
 }
 
 }  // namespace RingLog
