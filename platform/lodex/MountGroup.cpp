@@ -31,23 +31,24 @@ void MountGroup::doClose(bool blocking, const Qor::String8& tag, Qor::Seconds ti
   tag_ = tag;
   timeout_ = timeout;
   QTRACE(lodexTrace(), 3, "MountGroup::doClose mounts: " << mounts_.size() << " blocking: " << blocking);
+  // The pending completion holds the mounter, not the group: the entity manager keeps its
+  // groups, and a mounter usually holds the entity manager.
+  Qor::Ptr<Mounter> mounter = std::move(mounter_);
   if (blocking) {
-    complete();
+    complete(mounter);
     return;
   }
   Qor::Ptr<MountGroup> self(this);
-  Qor::activityManager()->post([self] { self->complete(); }, "mount group completion");
+  Qor::activityManager()->post([self, mounter] { self->complete(mounter); }, "mount group completion");
 }
 
-void MountGroup::complete() {
+void MountGroup::complete(const Qor::Ptr<Mounter>& mounter) {
   failedPaths_.clear();
   for (const Mount& m : mounts_) {
     if (!em_->resolve(m)) failedPaths_.push_back(m.path);
   }
   status_ = failedPaths_.empty() ? mountSuccess_ : mountFailure_;
   QTRACE(lodexTrace(), 3, "MountGroup::complete status: " << status_ << " failed: " << failedPaths_.size());
-  // The mounter is told once; the group lets it go so that it holds no agent alive.
-  Qor::Ptr<Mounter> mounter = std::move(mounter_);
   if (mounter) mounter->handleMountStatus(status_, Qor::Ptr<EntityManager>(em_));
 }
 

@@ -38,10 +38,10 @@ class MountGroup : public Qor::Entity {
   const std::vector<Qor::String8>& failedPaths() const { return failedPaths_; }
 
  private:
-  void complete();
+  void complete(const Qor::Ptr<Mounter>& mounter);
 
   EntityManager* em_;  // not owned: the manager outlives its groups' completion
-  Qor::Ptr<Mounter> mounter_;
+  Qor::Ptr<Mounter> mounter_;  // until the group is closed
   std::vector<Mount> mounts_;
   std::vector<Qor::String8> failedPaths_;
   bool closed_ = false;
