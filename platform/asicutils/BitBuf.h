@@ -72,44 +72,43 @@ inline void storeWordBits(U8* buf, U32 len, U32 pos, U32 n, U32 bits) {
 
 }  // namespace detail
 
+namespace detail {
+
+// Fields read into or written from a value of more than 8 bytes.
+void getBufWide(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit);
+void setBufWide(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32 firstBit);
+
+}  // namespace detail
+
 // getBuf and setBuf are always inlined: with the value size known at the call, the copies of
 // the value are plain register moves rather than library calls.
 
 // Reads the field of width bits at firstBit of buf (len bytes) into value (valueSize bytes):
 // the field's bits become value bits 0 to width - 1, every other value bit is 0.
 [[gnu::always_inline]] inline void getBuf(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit) {
+  if (valueSize > 8) return detail::getBufWide(buf, len, value, valueSize, width, firstBit);
   detail::checkSpan(len, valueSize, width, firstBit);
-  if (valueSize <= 8) {
-    U64 acc = 0;
-    for (U32 done = 0; done < width;) {
-      const U32 pos = firstBit + done;
-      const U32 n = std::min(32 - pos % 32, width - done);
-      acc |= U64{detail::loadWordBits(buf, len, pos, n)} << done;
-      done += n;
-    }
-    std::memcpy(value, &acc, valueSize);
-    return;
-  }
-  std::memset(value, 0, valueSize);
+  U64 acc = 0;
   for (U32 done = 0; done < width;) {
     const U32 pos = firstBit + done;
     const U32 n = std::min(32 - pos % 32, width - done);
-    detail::storeBits(value, done, n, detail::loadWordBits(buf, len, pos, n));
+    acc |= U64{detail::loadWordBits(buf, len, pos, n)} << done;
     done += n;
   }
+  std::memcpy(value, &acc, std::min<U32>(valueSize, sizeof acc));
 }
 
 // Writes value bits 0 to width - 1 (of valueSize bytes) into the field of width bits at
 // firstBit of buf (len bytes); every bit of the field is rewritten, no other bit is touched.
 [[gnu::always_inline]] inline void setBuf(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32 firstBit) {
+  if (valueSize > 8) return detail::setBufWide(buf, len, value, valueSize, width, firstBit);
   detail::checkSpan(len, valueSize, width, firstBit);
   U64 small = 0;
-  if (valueSize <= 8) std::memcpy(&small, value, valueSize);
+  std::memcpy(&small, value, std::min<U32>(valueSize, sizeof small));
   for (U32 done = 0; done < width;) {
     const U32 pos = firstBit + done;
     const U32 n = std::min(32 - pos % 32, width - done);
-    const U32 bits = valueSize <= 8 ? static_cast<U32>(small >> done) : detail::loadBits(value, done, n);
-    detail::storeWordBits(buf, len, pos, n, bits);
+    detail::storeWordBits(buf, len, pos, n, static_cast<U32>(small >> done));
     done += n;
   }
 }
