@@ -84,6 +84,7 @@ void AgentSm::doStartAgent() {
   startMacTableBlocks();
   startRemoteMacInfoDir();
   startShadowMachines();
+  Qor::assertThat(static_cast<bool>(qorRedownloadClock_), "redownloadClock()");
   qorRedownloadClock_->timeMinIs(0.0);
 }
 
