@@ -132,6 +132,42 @@ constexpr auto makeMask() {
 template <class Table>
 inline constexpr auto kMask = makeMask<Table>();
 
+constexpr U32 bitsOf(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::u8: return 8;
+    case ValueKind::u16: return 16;
+    case ValueKind::u32: return 32;
+    case ValueKind::u64: return 64;
+    case ValueKind::raw128: return 128;
+  }
+  return 0;
+}
+
+// A field table is sound when ids are distinct and in range, every field lies inside the image
+// of each column that has it, and its value type is the smallest that holds its widest width.
+template <class Table>
+constexpr bool tableIsSound() {
+  for (std::size_t i = 0; i < Table::kFields.size(); ++i) {
+    const auto& f = Table::kFields[i];
+    if (f.id > kMaxFieldId) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (Table::kFields[j].id == f.id) return false;
+    }
+    U32 widest = 0;
+    for (std::size_t c = 0; c < Table::kColumns; ++c) {
+      const Pos p = f.pos[c];
+      if (p.width == 0) continue;
+      if (U32{p.offset} + p.width > 32 * U32{Table::kWidth[c]} || U32{p.offset} + p.width > 32 * Table::kMaskWords)
+        return false;
+      widest = p.width > widest ? p.width : widest;
+    }
+    if (widest == 0 || widest > bitsOf(f.kind) || (f.kind != ValueKind::u8 && widest <= bitsOf(f.kind) / 2))
+      return false;
+    if (f.kind == ValueKind::raw128 && widest <= 64) return false;
+  }
+  return true;
+}
+
 // Table must provide: kClassName, kColumns, kColumnOfChip (column per chip type 0..10, -1 for
 // none), kAnyVariant (per column: every variant accepted, else variant 0 only), kWidth (image
 // words per column), kMaskWords, kIsTable, kEntries, kAddress (per chip type) and kFields.
@@ -141,6 +177,7 @@ class Layout : public AsicUtils::VornAsicBase {
   static constexpr std::size_t kColumns = Table::kColumns;
   using Def = FieldDef<kColumns>;
   using AllFields = std::conditional_t<(Table::kMaskWords > 1), Raw256, U32>;
+  static_assert(tableIsSound<Table>(), "field table with a repeated id, a field outside its image or a wrong value type");
 
   Layout(ChipType chipType, U8* buf, U16 len, bool bufferInitialized, U8 variant)
       : VornAsicBase(chipTypeByte(chipType), buf, len, bufferInitialized, variant, 0) {
