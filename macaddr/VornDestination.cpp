@@ -1,7 +1,6 @@
 #include "macaddr/VornDestination.h"
 
 #include "macaddr/VornFecIndex.h"
-#include "platform/qor/RangeException.h"
 #include "platform/qor/Trace.h"
 
 namespace Hardware::VornMact {
@@ -19,10 +18,7 @@ const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); 
 }  // namespace
 
 DestinationId checkedDestinationId(U32 value, DestIdType idType) {
-  if (value > kDestinationMaxRange) {
-    throw Qor::RangeException("DestinationId::destination < DestinationId::min or > DestinationId::maxRange not allowed");
-  }
-  return DestinationId(value, static_cast<U8>(idType));
+  return Hardware::Vorn::checkDestinationRange(DestinationId(value, static_cast<U8>(idType)));
 }
 
 DestinationId destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDestId) {

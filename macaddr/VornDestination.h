@@ -11,8 +11,6 @@
 
 namespace Hardware::VornMact {
 
-inline constexpr U32 kDestinationMaxRange = 0x1FFFF;
-
 // A destination of that value and id type; a value above 0x1FFFF throws the range exception.
 Hardware::Vorn::DestinationId checkedDestinationId(U32 value, Hardware::Vorn::DestIdType idType);
 

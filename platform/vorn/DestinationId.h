@@ -17,6 +17,8 @@ class DestinationId {
   constexpr DestinationId(U32 value, U8 idType) : value_(value), idType_(idType) {}
   static constexpr DestinationId null() { return DestinationId(0xFFFF, 0); }
   static constexpr DestinationId drop() { return DestinationId(0, 0); }
+  // The largest value a destination can carry: 17 bits.
+  static constexpr U32 maxRange = 0x1FFFF;
 
   constexpr U32 value() const { return value_; }
   constexpr U8 idType() const { return idType_; }
@@ -42,6 +44,9 @@ struct LagDestinationId {
 };
 
 enum class LagMode : U8 { lagMode0 = 0, lagMode1 = 1, lagMode2 = 2, lagMode3 = 3 };
+
+// Returns d, or throws the range exception when its value is above DestinationId::maxRange.
+const DestinationId& checkDestinationRange(const DestinationId& d);
 
 // The LAG id mask of a LAG mode: the low bits of a LAG destination that carry the LAG id.
 U32 lagIdMaskForMode(U32 fapType, LagMode mode);
