@@ -2,28 +2,16 @@
 // record): the insert command writes it, the poll decode reads it back.
 #pragma once
 
-#include <ostream>
-#include <string_view>
-
-#include "platform/qor/Types.h"
+#include "commands/RangeValue.h"
 
 namespace Hardware::VornMact {
 
-class AgeStatus {
+inline constexpr char kAgeStatusRangeText[] = "AgeStatus::value < 0 or > 7 not allowed";
+
+// Built from a number or a text, it throws Qor::RangeException outside 0 to 7.
+class AgeStatus : public RangeValue<U8, 7, kAgeStatusRangeText> {
  public:
-  static constexpr U8 kMax = 7;
-
-  constexpr AgeStatus() = default;
-  // Both throw Qor::RangeException outside 0 to 7; the text form is the decimal number.
-  explicit AgeStatus(U32 value);
-  explicit AgeStatus(std::string_view text);
-
-  constexpr U8 value() const { return value_; }
-  friend constexpr bool operator==(const AgeStatus&, const AgeStatus&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const AgeStatus& age) { return os << unsigned{age.value_}; }
-
- private:
-  U8 value_ = 0;
+  using RangeValue::RangeValue;
 };
 
 }  // namespace Hardware::VornMact

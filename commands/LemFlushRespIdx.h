@@ -2,28 +2,16 @@
 // word, 1 the number of entries found, 2 the number of entries written.
 #pragma once
 
-#include <ostream>
-#include <string_view>
-
-#include "platform/qor/Types.h"
+#include "commands/RangeValue.h"
 
 namespace Hardware::VornMact {
 
-class LemFlushRespIdx {
+inline constexpr char kLemFlushRespIdxRangeText[] = "LemFlushRespIdx::value < 0 or > 2 not allowed";
+
+// Built from a number or a text, it throws Qor::RangeException outside 0 to 2.
+class LemFlushRespIdx : public RangeValue<U32, 2, kLemFlushRespIdxRangeText> {
  public:
-  static constexpr U32 kMax = 2;
-
-  constexpr LemFlushRespIdx() = default;
-  // Both throw Qor::RangeException outside 0 to 2; the text form is the decimal number.
-  explicit LemFlushRespIdx(U32 value);
-  explicit LemFlushRespIdx(std::string_view text);
-
-  constexpr U32 value() const { return value_; }
-  friend constexpr bool operator==(const LemFlushRespIdx&, const LemFlushRespIdx&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const LemFlushRespIdx& idx) { return os << idx.value_; }
-
- private:
-  U32 value_ = 0;
+  using RangeValue::RangeValue;
 };
 
 }  // namespace Hardware::VornMact
