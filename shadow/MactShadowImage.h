@@ -22,9 +22,9 @@ struct ImageField {
   U8 width;
 };
 
-// Reads or writes a field of at most 32 bits; the other bits of the bytes it covers stay.
-U32 imageFieldGet(const U8* image, ImageField field);
-void imageFieldSet(U8* image, ImageField field, U32 value);
+// Reads or writes a field of at most 32 bits of the len bytes at image; no other bit changes.
+U32 imageFieldGet(const U8* image, U32 len, ImageField field);
+void imageFieldSet(U8* image, U32 len, ImageField field, U32 value);
 
 // The image size for maxEntries records, in 64 bits so that no size can wrap.
 constexpr U64 shadowImageBytes(U32 maxEntries) { return kShadowHeaderBytes + U64{kShadowRecordBytes} * maxEntries; }
@@ -38,16 +38,19 @@ class MactShadowHeader {
   static constexpr ImageField kNumEntries{96, 32};
 
   explicit MactShadowHeader(U8* image) : image_(image) {}
-  U32 magic() const { return imageFieldGet(image_, kMagic); }
-  U32 entryAreaBytes() const { return imageFieldGet(image_, kEntryAreaBytes); }
-  U32 maxEntries() const { return imageFieldGet(image_, kMaxEntries); }
-  U32 numEntries() const { return imageFieldGet(image_, kNumEntries); }
-  void magicIs(U32 v) { imageFieldSet(image_, kMagic, v); }
-  void entryAreaBytesIs(U32 v) { imageFieldSet(image_, kEntryAreaBytes, v); }
-  void maxEntriesIs(U32 v) { imageFieldSet(image_, kMaxEntries, v); }
-  void numEntriesIs(U32 v) { imageFieldSet(image_, kNumEntries, v); }
+  U32 magic() const { return get(kMagic); }
+  U32 entryAreaBytes() const { return get(kEntryAreaBytes); }
+  U32 maxEntries() const { return get(kMaxEntries); }
+  U32 numEntries() const { return get(kNumEntries); }
+  void magicIs(U32 v) { set(kMagic, v); }
+  void entryAreaBytesIs(U32 v) { set(kEntryAreaBytes, v); }
+  void maxEntriesIs(U32 v) { set(kMaxEntries, v); }
+  void numEntriesIs(U32 v) { set(kNumEntries, v); }
 
  private:
+  U32 get(ImageField field) const { return imageFieldGet(image_, kShadowHeaderBytes, field); }
+  void set(ImageField field, U32 v) { imageFieldSet(image_, kShadowHeaderBytes, field, v); }
+
   U8* image_;  // not owned
 };
 
@@ -67,23 +70,26 @@ class MactShadowRawEntry {
 
   Ovix::EthAddr mac() const;
   void macIs(const Ovix::EthAddr& mac);
-  U16 fid() const { return static_cast<U16>(imageFieldGet(record_, kFid)); }
-  void fidIs(U16 v) { imageFieldSet(record_, kFid, v); }
-  U16 destination() const { return static_cast<U16>(imageFieldGet(record_, kDestination)); }
-  void destinationIs(U16 v) { imageFieldSet(record_, kDestination, v); }
-  bool valid() const { return imageFieldGet(record_, kValid) != 0; }
-  bool valid2() const { return imageFieldGet(record_, kValid2) != 0; }
+  U16 fid() const { return static_cast<U16>(get(kFid)); }
+  void fidIs(U16 v) { set(kFid, v); }
+  U16 destination() const { return static_cast<U16>(get(kDestination)); }
+  void destinationIs(U16 v) { set(kDestination, v); }
+  bool valid() const { return get(kValid) != 0; }
+  bool valid2() const { return get(kValid2) != 0; }
   // Both valid bits are written and cleared together.
   void validIs(bool v) {
-    imageFieldSet(record_, kValid, v ? 1 : 0);
-    imageFieldSet(record_, kValid2, v ? 1 : 0);
+    set(kValid, v ? 1 : 0);
+    set(kValid2, v ? 1 : 0);
   }
-  U8 entryType() const { return static_cast<U8>(imageFieldGet(record_, kEntryType)); }
-  void entryTypeIs(U8 v) { imageFieldSet(record_, kEntryType, v); }
-  U8 idType() const { return static_cast<U8>(imageFieldGet(record_, kIdType)); }
-  void idTypeIs(U8 v) { imageFieldSet(record_, kIdType, v); }
+  U8 entryType() const { return static_cast<U8>(get(kEntryType)); }
+  void entryTypeIs(U8 v) { set(kEntryType, v); }
+  U8 idType() const { return static_cast<U8>(get(kIdType)); }
+  void idTypeIs(U8 v) { set(kIdType, v); }
 
  private:
+  U32 get(ImageField field) const { return imageFieldGet(record_, kShadowRecordBytes, field); }
+  void set(ImageField field, U32 v) { imageFieldSet(record_, kShadowRecordBytes, field, v); }
+
   U8* record_;  // not owned
 };
 
