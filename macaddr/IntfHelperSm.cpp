@@ -5,7 +5,7 @@
 namespace Hardware::VornMact {
 namespace {
 
-constexpr U16 kNoSystemPort = 4096;
+using Hardware::Vorn::kNoSystemPhyPortId;
 
 Qor::TraceFacility& commonTrace() {
   static Qor::TraceFacility& facility = Qor::traceFacility("VornCommonSm");
@@ -38,8 +38,8 @@ void IntfHelperSm::handleIntfStatus() {
 
 void IntfHelperSm::handleIntfStatus(const Ovix::IntfId& intf) {
   if (!intf.isEth()) return;
-  const U16 port = vornStatus() ? vornStatus()->systemPhyPortId(intf) : kNoSystemPort;
-  const bool present = port != kNoSystemPort;
+  const U16 port = vornStatus() ? vornStatus()->systemPhyPortId(intf) : kNoSystemPhyPortId;
+  const bool present = port != kNoSystemPhyPortId;
   QTRACE(commonTrace(), 8, "IntfHelperSm::handleIntfStatus(" << intf << ") " << (present ? "present" : "deleted"));
   if (present) {
     acsd_->intfPresentIs(intf, true);

@@ -9,9 +9,8 @@ namespace {
 
 using Hardware::Vorn::DestIdType;
 using Hardware::Vorn::DestinationId;
-
-constexpr U16 kNoSystemPort = 4096;
-constexpr U32 kLagDestinationBits = 0xC000;
+using Hardware::Vorn::kLagDestinationBits;
+using Hardware::Vorn::kNoSystemPhyPortId;
 
 const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
 
@@ -39,7 +38,7 @@ DestinationId destIdFromIntf(const Qor::Ptr<const Hardware::Vorn::Status>& vornS
     return DestinationId::null();
   }
   const U16 port = vornStatus->systemPhyPortId(intf);
-  if (port != kNoSystemPort) return DestinationId(port, static_cast<U8>(DestIdType::sysPort));
+  if (port != kNoSystemPhyPortId) return DestinationId(port, static_cast<U8>(DestIdType::sysPort));
   QTRACE(trace(), 9, intf << " not found in lagStatus or systemPhyPortId");
   return DestinationId::null();
 }

@@ -12,9 +12,8 @@ namespace {
 
 using Hardware::Vorn::DestIdType;
 using Hardware::Vorn::DestinationId;
-
-constexpr U16 kNoSystemPort = 4096;
-constexpr U32 kLagDestinationBits = 0xC000;
+using Hardware::Vorn::kLagDestinationBits;
+using Hardware::Vorn::kNoSystemPhyPortId;
 
 const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactShadow"); }
 
@@ -184,7 +183,7 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
     return;
   } else {
     const U16 port = vornStatus_->systemPhyPortId(host.intf);
-    if (port != kNoSystemPort) {
+    if (port != kNoSystemPhyPortId) {
       dest = DestinationId(port, static_cast<U8>(DestIdType::sysPort));
     } else if (host.intf.isRouter() || host.intf.isCpu()) {
       dest = checkedDestinationId(vornFecReceiveL2FecIndex(vornStatus_), DestIdType::fec);

@@ -17,7 +17,7 @@ U32 lagIdMaskForMode(U32 /*fapType*/, LagMode mode) {
 }
 
 DestinationId lagToDestination(const LagDestinationId& lag) {
-  return DestinationId(0xC000U | lag.lagId, static_cast<U8>(DestIdType::lag));
+  return DestinationId(kLagDestinationBits | lag.lagId, static_cast<U8>(DestIdType::lag));
 }
 
 }  // namespace Hardware::Vorn

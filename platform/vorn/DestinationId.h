@@ -11,6 +11,11 @@ namespace Hardware::Vorn {
 // Id types of a destination.
 enum class DestIdType : U8 { drop = 0, sysPort = 2, lag = 3, fec = 5 };
 
+// The system physical port id that names no port.
+inline constexpr U16 kNoSystemPhyPortId = 4096;
+// ORed with a LAG id, the value of that LAG's destination.
+inline constexpr U32 kLagDestinationBits = 0xC000;
+
 class DestinationId {
  public:
   constexpr DestinationId() = default;
@@ -39,7 +44,7 @@ struct LagDestinationId {
   bool valid = false;
   bool isLag = false;
   U32 lagId = 1024;
-  U16 sysPortId = 4096;
+  U16 sysPortId = kNoSystemPhyPortId;
   friend constexpr bool operator==(const LagDestinationId&, const LagDestinationId&) = default;
 };
 

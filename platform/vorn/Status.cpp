@@ -10,7 +10,7 @@ Status::Status(Qor::Name name)
       fapRevMajor_([this](const std::string& c) { notifiees_.notify(&Notifiee::onFapRevMajor, c); },
                    majorUnknown_),
       systemPhyPortId_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onSystemPhyPortId, i); },
-                       U16{4096}),
+                       kNoSystemPhyPortId),
       lagStatus_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onLagStatus, i); }) {}
 
 std::string Status::fapName(U8 id) const {

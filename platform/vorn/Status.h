@@ -69,7 +69,7 @@ class Status : public Qor::Entity {
   FapRevMajor fapRevMajor(const std::string& chip) const { return fapRevMajor_.value(chip); }
   void fapRevMajorIs(const std::string& chip, FapRevMajor m) { fapRevMajor_.set(chip, m); }
 
-  // Interface to 16-bit system port id; a missing interface gives 4096 (none).
+  // Interface to 16-bit system port id; a missing interface gives kNoSystemPhyPortId (4096).
   const Qor::HashMap<Ovix::IntfId, U16>& systemPhyPortId() const { return systemPhyPortId_; }
   U16 systemPhyPortId(const Ovix::IntfId& i) const { return systemPhyPortId_.value(i); }
   void systemPhyPortIdIs(const Ovix::IntfId& i, U16 id) { systemPhyPortId_.set(i, id); }
