@@ -1,14 +1,20 @@
-// Shared by the command tests: a chip status, and a command filled into one ring slot the way
-// a ring does it (header version of the chip type, then the fill), the slot's bytes first set
-// to a pattern so that a word the fill forgets to clear shows.
+// Shared by the command tests: a chip status, a command filled into one ring slot the way a
+// ring does it (header version of the chip type, then the fill), the slot's bytes first set to
+// a pattern so that a word the fill forgets to clear shows, and the verify hook run over
+// corrupted copies of a filled message.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/qor/Ptr.h"
+#include "platform/qor/Trace.h"
 #include "platform/schanaccel/SchanCmd.h"
 #include "platform/vorn/Status.h"
+#include "platform/vorn/VornSchanCmdlet.h"
 
 namespace Hardware::VornMact::Test {
 
@@ -37,6 +43,28 @@ inline Qor::Ptr<Hardware::Vorn::Status> makeStatus(Hardware::Vorn::FapType oldes
   auto status = Qor::makePtr<Hardware::Vorn::Status>();
   status->oldestFapInSystemIs(oldestFap);
   return status;
+}
+
+// Bits flipped in one word of a filled message, and the text the verify hook's trace must name.
+struct Corruption {
+  const char* name;
+  U32 word;
+  U32 xorBits;
+  const char* trace;
+};
+
+// For each corruption: fills cmd for chipType, flips the bits, and expects the verify hook to
+// refuse the message with a trace line holding the corruption's text.
+inline void expectVerifyRefuses(Hardware::Vorn::VornSchanCmdlet& cmd, Hardware::ChipType chipType,
+                                std::span<const Corruption> corruptions) {
+  for (const Corruption& c : corruptions) {
+    SCOPED_TRACE(c.name);
+    auto slot = fillAsRing(cmd, chipType);
+    SchanAccel::cmdletWordIs(slot.bytes.data(), c.word, slot.word(c.word) ^ c.xorBits);
+    Qor::TraceCapture trace("VornMactSchanTypes", 2);
+    EXPECT_FALSE(cmd.verifySchanCmdlet_py(slot.address(), chipType, 0));
+    EXPECT_TRUE(trace.contains(c.trace)) << (trace.lines().empty() ? "" : trace.lines().back());
+  }
 }
 
 }  // namespace Hardware::VornMact::Test

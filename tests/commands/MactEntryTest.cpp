@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/TypeRegistry.h"
 #include "registers/VornMactCpuRequestRequest.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
@@ -14,16 +14,7 @@ using Hardware::VornMact::AgeStatus;
 using Hardware::VornMact::MactEntry;
 using Hardware::VornMact::VornMactInfo;
 using Hardware::Vorn::DestinationId;
-
-template <class F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "";
-}
+using TestSupport::stopText;
 
 // A DMA copy of a few chunks in host memory, with its description.
 struct Copy {

@@ -9,7 +9,6 @@
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
-#include "platform/qor/Trace.h"
 #include "tests/commands/CmdletTestSupport.h"
 
 namespace Hardware::VornMact {
@@ -17,6 +16,8 @@ namespace {
 
 using Bridging::EntryType;
 using Hardware::Vorn::DestinationId;
+using Test::Corruption;
+using Test::expectVerifyRefuses;
 using Test::fillAsRing;
 using Test::makeStatus;
 
@@ -84,26 +85,13 @@ TEST(MactSchanCpuRequestCmd, MessageWordsPerChipType) {
 
 TEST(MactSchanCpuRequestCmd, VerifyHookFindsACorruptedMessage) {
   auto cmd = makeCmd(makeStatus(), kMac, 100, DestinationId(0xC005, 3), EntryType::configuredStatic);
-  struct Corruption {
-    const char* name;
-    U32 word;
-    U32 xorBits;
-    const char* trace;
-  };
   const Corruption kCorruptions[] = {
       {"opcode", 0, 0x04000000, " wrong opcode of "},
       {"block", 0, 0x00080000, " wrong header --"},
       {"MAC", 1, 0x00000002, " wrong mac: "},
       {"LAG bits", 4, 0x00000800, " 2 MSB not set for hw lag"},
   };
-  for (const Corruption& c : kCorruptions) {
-    SCOPED_TRACE(c.name);
-    auto slot = fillAsRing(*cmd, 5);
-    SchanAccel::cmdletWordIs(slot.bytes.data(), c.word, slot.word(c.word) ^ c.xorBits);
-    Qor::TraceCapture trace("VornMactSchanTypes", 2);
-    EXPECT_FALSE(cmd->verifySchanCmdlet_py(slot.address(), 5, 0));
-    EXPECT_TRUE(trace.contains(c.trace));
-  }
+  expectVerifyRefuses(*cmd, 5, kCorruptions);
 }
 
 struct StopCase {

@@ -9,7 +9,6 @@
 #include "commands/MactSchanMacSweepCmd.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
-#include "platform/qor/Trace.h"
 #include "tests/commands/CmdletTestSupport.h"
 
 namespace Hardware::VornMact {
@@ -17,6 +16,8 @@ namespace {
 
 using Hardware::Vorn::DestinationId;
 using Hardware::Vorn::LagMode;
+using Test::Corruption;
+using Test::expectVerifyRefuses;
 using Test::fillAsRing;
 using Test::makeStatus;
 
@@ -202,12 +203,6 @@ TEST(MactSchanTraverseCmd, DestinationAbove17BitsIsRefused) {
 
 TEST(MactSchanTraverseCmd, VerifyHookNamesTheWrongRuleField) {
   auto cmd = makeTraversal({macFlush_, 10, kNull, kMode0, 2048, 0, 0, 0});
-  struct Corruption {
-    const char* name;
-    U32 word;
-    U32 xorBits;
-    const char* trace;
-  };
   // Chip type 5: the rule starts at word 2; compareValid is its bit 0, the key mask bits 22-41
   // and actionDrop bit 134.
   const Corruption kCorruptions[] = {
@@ -216,14 +211,7 @@ TEST(MactSchanTraverseCmd, VerifyHookNamesTheWrongRuleField) {
       {"drop", 6, 0x00000040, " wrong actionDrop: "},
       {"end index", 13, 0x00000001, " wrong word 13"},
   };
-  for (const Corruption& c : kCorruptions) {
-    SCOPED_TRACE(c.name);
-    auto slot = fillAsRing(*cmd, 5);
-    SchanAccel::cmdletWordIs(slot.bytes.data(), c.word, slot.word(c.word) ^ c.xorBits);
-    Qor::TraceCapture trace("VornMactSchanTypes", 2);
-    EXPECT_FALSE(cmd->verifySchanCmdlet_py(slot.address(), 5, 0));
-    EXPECT_TRUE(trace.contains(c.trace)) << (trace.lines().empty() ? "" : trace.lines().back());
-  }
+  expectVerifyRefuses(*cmd, 5, kCorruptions);
 }
 
 TEST(MactSchanMacPollCmd, FillRespHookFakesACompletedPoll) {

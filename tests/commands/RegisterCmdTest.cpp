@@ -9,12 +9,13 @@
 #include "commands/MactSchanAgingCmd.h"
 #include "commands/MactSchanEventFifoCfgCmd.h"
 #include "platform/qor/FatalAssertion.h"
-#include "platform/qor/Trace.h"
 #include "tests/commands/CmdletTestSupport.h"
 
 namespace Hardware::VornMact {
 namespace {
 
+using Test::Corruption;
+using Test::expectVerifyRefuses;
 using Test::fillAsRing;
 using Test::makeStatus;
 
@@ -76,20 +77,12 @@ TEST(RegisterCmd, MessagePerChipType) {
 }
 
 TEST(RegisterCmd, VerifyHookFindsAWrongAddressOrValue) {
-  struct Corruption {
-    U32 word;
-    const char* trace;
+  const Corruption kCorruptions[] = {
+      {"header", 0, 0x80000, " wrong header --"},
+      {"address", 1, 0x8, " msgp->address: "},
+      {"value", 2, 0x8, " wrong mactEventFifoEnableOlp: "},
   };
-  for (const Corruption& c : {Corruption{0, " wrong header --"}, Corruption{1, " msgp->address: "},
-                              Corruption{2, " wrong mactEventFifoEnableOlp: "}}) {
-    SCOPED_TRACE(c.trace);
-    auto cmd = eventFifo(true);
-    auto slot = fillAsRing(*cmd, 5);
-    SchanAccel::cmdletWordIs(slot.bytes.data(), c.word, slot.word(c.word) ^ (c.word == 0 ? 0x80000U : 0x8U));
-    Qor::TraceCapture trace("VornMactSchanTypes", 2);
-    EXPECT_FALSE(cmd->verifySchanCmdlet_py(slot.address(), 5, 0));
-    EXPECT_TRUE(trace.contains(c.trace));
-  }
+  expectVerifyRefuses(*eventFifo(true), 5, kCorruptions);
 }
 
 TEST(RegisterCmd, StopsOnChipsWithoutTheRegister) {

@@ -7,28 +7,19 @@
 #include "commands/MactSchanMacMarkCmd.h"
 #include "commands/MactSchanMacPollCmd.h"
 #include "commands/MactSchanMacSweepCmd.h"
-#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/commands/CmdletTestSupport.h"
+#include "tests/support/StopText.h"
 
 namespace Hardware::VornMact {
 namespace {
 
 using Hardware::Vorn::DestinationId;
 using Test::makeStatus;
+using TestSupport::stopText;
 
 const char* kInvalidChipType = "0 && \"Invalid ChipType\"";
-
-template <class F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no stop";
-}
 
 TEST(LemGeometry, ChunksAndEntriesPerChipType) {
   struct Case {

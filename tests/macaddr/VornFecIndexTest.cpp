@@ -1,28 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "macaddr/VornFecIndex.h"
-#include "platform/qor/FatalAssertion.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
 using Hardware::VornMact::receiveL2FecIndexForRevMajor;
 using Hardware::VornMact::vornFecDropFecIndex;
 using Hardware::VornMact::vornFecReceiveL2FecIndex;
+using TestSupport::stopText;
 
 Qor::Ptr<const Hardware::Vorn::Status> chipStatus(bool byRevMajor, Hardware::Vorn::FapType oldest) {
   auto s = Qor::makePtr<Hardware::Vorn::Status>();
   s->fecIndexByRevMajorIs(byRevMajor);
   s->oldestFapInSystemIs(oldest);
   return s;
-}
-
-std::string fatalText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no stop";
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ TEST(VornFecIndex, RevisionMajorSelectsTheIndexes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.major);
     if (c.stop != nullptr) {
-      EXPECT_EQ(fatalText([&] { receiveL2FecIndexForRevMajor(c.major); }), c.stop);
+      EXPECT_EQ(stopText([&] { receiveL2FecIndexForRevMajor(c.major); }), c.stop);
     } else {
       EXPECT_EQ(receiveL2FecIndexForRevMajor(c.major), c.receive);
     }
@@ -75,8 +67,8 @@ TEST(VornFecIndex, ChipStatusSelectsByRevisionOrFapType) {
     SCOPED_TRACE(c.name);
     const auto status = chipStatus(c.byRevMajor, c.oldest);
     if (c.stop != nullptr) {
-      EXPECT_EQ(fatalText([&] { vornFecReceiveL2FecIndex(status); }), c.stop);
-      EXPECT_EQ(fatalText([&] { vornFecDropFecIndex(status); }), c.stop);
+      EXPECT_EQ(stopText([&] { vornFecReceiveL2FecIndex(status); }), c.stop);
+      EXPECT_EQ(stopText([&] { vornFecDropFecIndex(status); }), c.stop);
     } else {
       EXPECT_EQ(vornFecReceiveL2FecIndex(status), c.receive);
       EXPECT_EQ(vornFecDropFecIndex(status), c.receive + 1);

@@ -8,26 +8,17 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/qor/FatalAssertion.h"
 #include "registers/VornMactAgeMachineCurrentIndex.h"
 #include "registers/VornMactCpuRequestRequest.h"
 #include "registers/VornMactEventFifoConfiguration.h"
 #include "registers/VornMactEventFifoHighThreshold.h"
 #include "registers/VornMactFlushDbRequest.h"
 #include "registers/VornMactMngmntReqFluDbConfiguration.h"
+#include "tests/support/StopText.h"
 
 namespace LayoutTest {
 
-// The text of the fatal assertion that f stops with, or "" when it returns.
-template <class F>
-std::string stopText(F&& f) {
-  try {
-    f();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "";
-}
+using TestSupport::stopText;
 
 using AllLayouts =
     std::tuple<Hardware::VornMactCpuRequestRequest, Hardware::VornMactFlushDbRequest,
