@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
-#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "shadow/MactShadowImage.h"
 #include "src-includes/VornMact/VornMactUtils.h"
@@ -12,20 +10,12 @@
 namespace {
 
 using AgentTest::AgentWorld;
+using AgentTest::fatalText;
 using AgentTest::WorldConfig;
 using Hardware::VornMact::AgentSm;
 using Hardware::VornMact::VornMactInfo;
 
 constexpr U64 kDownloadRing = 0x6e000;
-
-std::string fatalText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no fatal assertion";
-}
 
 bool allZero(const U8* p, U64 n) {
   return std::all_of(p, p + n, [](U8 b) { return b == 0; });

@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "agent/RedundancyGate.h"
-#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "tests/agent/AgentWorld.h"
 
 namespace {
 
 using AgentTest::AgentWorld;
+using AgentTest::fatalText;
 using AgentTest::WorldConfig;
 using Redundancy::RedundancyMode;
 using Redundancy::RedundancyProtocol;
 
 constexpr const char* kSlowCards = "HwSyncWaitForSlowCards";
-
-std::string fatalText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no fatal assertion";
-}
 
 WorldConfig redundancy(RedundancyProtocol p, RedundancyMode m) {
   WorldConfig c;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -13,10 +14,21 @@
 #include "platform/agent/AgentHost.h"
 #include "platform/dmamem/DmaAllocator.h"
 #include "platform/qor/ActivityManager.h"
+#include "platform/qor/FatalAssertion.h"
 #include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
 
 namespace AgentTest {
+
+// The text of the fatal assertion that fn stops with, or "no fatal assertion".
+inline std::string fatalText(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const Qor::FatalAssertion& e) {
+    return e.text();
+  }
+  return "no fatal assertion";
+}
 
 // Sets and unsets environment variables for a scope and restores what was there.
 class EnvGuard {

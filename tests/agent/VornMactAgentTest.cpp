@@ -3,10 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
-#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 #include "tests/agent/AgentWorld.h"
@@ -14,17 +12,9 @@
 namespace {
 
 using AgentTest::AgentWorld;
+using AgentTest::fatalText;
 using AgentTest::WorldConfig;
 using Hardware::VornMact::AgentSmInputs;
-
-std::string fatalText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no fatal assertion";
-}
 
 // Runs doInit and resolves the group's mounts without completing it, so a test can break the
 // state database before it calls doMountsComplete itself.
