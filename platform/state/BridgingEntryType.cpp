@@ -35,29 +35,20 @@ const EntryTypeRow* rowOf(EntryType t) {
   return nullptr;
 }
 
+// An invalid value has none of the properties.
+bool has(EntryType t, bool EntryTypeRow::*property) {
+  const EntryTypeRow* r = rowOf(t);
+  return r != nullptr && r->*property;
+}
+
 }  // namespace
 
 bool isEntryTypeInvalid(EntryType t) { return rowOf(t) == nullptr; }
-bool isEntryTypeConfigured(EntryType t) {
-  const EntryTypeRow* r = rowOf(t);
-  return r != nullptr && r->configured;
-}
-bool isEntryTypeDynamic(EntryType t) {
-  const EntryTypeRow* r = rowOf(t);
-  return r != nullptr && r->dynamic;
-}
-bool isEntryTypeController(EntryType t) {
-  const EntryTypeRow* r = rowOf(t);
-  return r != nullptr && r->controller;
-}
-bool isEntryTypeRemote(EntryType t) {
-  const EntryTypeRow* r = rowOf(t);
-  return r != nullptr && r->remote;
-}
-bool isEntryTypePeer(EntryType t) {
-  const EntryTypeRow* r = rowOf(t);
-  return r != nullptr && r->peer;
-}
+bool isEntryTypeConfigured(EntryType t) { return has(t, &EntryTypeRow::configured); }
+bool isEntryTypeDynamic(EntryType t) { return has(t, &EntryTypeRow::dynamic); }
+bool isEntryTypeController(EntryType t) { return has(t, &EntryTypeRow::controller); }
+bool isEntryTypeRemote(EntryType t) { return has(t, &EntryTypeRow::remote); }
+bool isEntryTypePeer(EntryType t) { return has(t, &EntryTypeRow::peer); }
 
 const char* entryTypeName(EntryType t) {
   const EntryTypeRow* r = rowOf(t);
