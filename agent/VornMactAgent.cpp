@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <tuple>
 #include <type_traits>
 
 #include "agent/AgentTrace.h"
@@ -44,56 +45,63 @@ constexpr std::array<AssertedEntity, 9> kAssertedEntities{{
      "em->getEntity< Bridging::RemoteMacTable >( \"vxlan/input/macaddr/IpRib\" )"},
 }};
 
-// Mount-plan rows of the inputs looked up by path.
-enum InputRow : std::size_t {
-  kBridgingConfigRow = 1,
-  kBridgingStatusRow = 2,
-  kFlushRequestDirRow = 3,
-  kEthPhyIntfConfigDirRow = 5,
-  kEthPhyIntfStatusDirRow = 7,
-  kMlagHostTableRow = 8,
-  kMlagStatusRow = 9,
-  kEthLagIntfStatusDirRow = 10,
-  kEthIntfStatusDirRow = 11,
-  kVlanIntfStatusDirRow = 12,
-  kHostFlushRequestDirRow = 13,
-  kHostFlushReportDirRow = 14,
-  kRouterMacDirRow = 15,
-  kCoprocessorStatusRow = 16,
-  kVornCliConfigRow = 18,
-  kVornStatusRow = 19,
-  kRoutingInfoRow = 20,
-  kRouting6InfoRow = 21,
-  kIpStatusRow = 22,
-  kIp6StatusRow = 23,
-  kVrMacStatusRow = 24,
-  kAllIntfStatusDirRow = 25,
-  kAllIntfStatusLocalDirRow = 26,
-  kVlanIntfConfigDirRow = 27,
-  kCliRequestDirRow = 28,
-  kCliRequestStatusRow = 29,
-  kVxlanConfigDirRow = 30,
-  kVtiStatusDirRow = 31,
-  kVxlanHwStatusDirRow = 32,
-  kVxlanStatusDirRow = 33,
-  kEvpnMacTableRow = 34,
-  kTunnelConfigDirRow = 35,
-  kTunnelStatusDirRow = 36,
-  kHwVniMapConfigRow = 37,
-  kHwVniMapStatusRow = 38,
-  kRmacLearningConfigRow = 39,
-  kRmacLearningVornAclStatusRow = 40,
-  kRmacLearningVornL3StatusRow = 41,
-  kControllerStatusBaseDirRow = 42,
-  kFapInterruptStatusRow = 43,
-  kBfdAllPeerStatusDirRow = 44,
-  kMacLearningDirRow = 45,
-  kKprStateBaseDirRow = 46,
-  kKprStateClientViewRow = 47,
-  kMlagVxlanStatusRow = 48,
-  kSsoStageAgentConfigRow = 50,
-  kL2RibInputDirRow = 52,
-  kL2RibFloodSetRow = 53,
+// The inputs looked up by path, each with the mount-plan row (counted from 1) that mounts
+// its path: the chip status first, then the BFD peer status, the others in input order.
+template <auto Member>
+struct InputLookUp {
+  static constexpr auto member = Member;
+  std::size_t row;
+};
+
+constexpr std::tuple kInputLookUps{
+    InputLookUp<&AgentSmInputs::vornStatus>{19},
+    InputLookUp<&AgentSmInputs::bfdAllPeerStatusDir>{44},
+    InputLookUp<&AgentSmInputs::bridgingConfig>{1},
+    InputLookUp<&AgentSmInputs::bridgingStatus>{2},
+    InputLookUp<&AgentSmInputs::flushRequestDir>{3},
+    InputLookUp<&AgentSmInputs::ethPhyIntfConfigDir>{5},
+    InputLookUp<&AgentSmInputs::ethPhyIntfStatusDir>{7},
+    InputLookUp<&AgentSmInputs::ethLagIntfStatusDir>{10},
+    InputLookUp<&AgentSmInputs::ethIntfStatusDir>{11},
+    InputLookUp<&AgentSmInputs::vlanIntfStatusDir>{12},
+    InputLookUp<&AgentSmInputs::mlagHostTable>{8},
+    InputLookUp<&AgentSmInputs::mlagStatus>{9},
+    InputLookUp<&AgentSmInputs::vornCliConfig>{18},
+    InputLookUp<&AgentSmInputs::routingInfo>{20},
+    InputLookUp<&AgentSmInputs::routing6Info>{21},
+    InputLookUp<&AgentSmInputs::ipStatus>{22},
+    InputLookUp<&AgentSmInputs::ip6Status>{23},
+    InputLookUp<&AgentSmInputs::vrMacStatus>{24},
+    InputLookUp<&AgentSmInputs::allIntfStatusDir>{25},
+    InputLookUp<&AgentSmInputs::vlanIntfConfigDir>{27},
+    InputLookUp<&AgentSmInputs::allIntfStatusLocalDir>{26},
+    InputLookUp<&AgentSmInputs::hostFlushRequestDir>{13},
+    InputLookUp<&AgentSmInputs::hostFlushReportDir>{14},
+    InputLookUp<&AgentSmInputs::vxlanConfigDir>{30},
+    InputLookUp<&AgentSmInputs::vtiStatusDir>{31},
+    InputLookUp<&AgentSmInputs::vxlanHwStatusDir>{32},
+    InputLookUp<&AgentSmInputs::vxlanStatusDir>{33},
+    InputLookUp<&AgentSmInputs::tunnelConfigDir>{35},
+    InputLookUp<&AgentSmInputs::tunnelStatusDir>{36},
+    InputLookUp<&AgentSmInputs::hwVniMapConfig>{37},
+    InputLookUp<&AgentSmInputs::hwVniMapStatus>{38},
+    InputLookUp<&AgentSmInputs::rmacLearningConfig>{39},
+    InputLookUp<&AgentSmInputs::rmacLearningVornAclStatus>{40},
+    InputLookUp<&AgentSmInputs::rmacLearningVornL3Status>{41},
+    InputLookUp<&AgentSmInputs::controllerStatusBaseDir>{42},
+    InputLookUp<&AgentSmInputs::routerMacDir>{15},
+    InputLookUp<&AgentSmInputs::coprocessorStatus>{16},
+    InputLookUp<&AgentSmInputs::cliRequestDir>{28},
+    InputLookUp<&AgentSmInputs::cliRequestStatus>{29},
+    InputLookUp<&AgentSmInputs::fapInterruptStatus>{43},
+    InputLookUp<&AgentSmInputs::macLearningDir>{45},
+    InputLookUp<&AgentSmInputs::kprStateBaseDir>{46},
+    InputLookUp<&AgentSmInputs::kprStateClientView>{47},
+    InputLookUp<&AgentSmInputs::mlagVxlanStatus>{48},
+    InputLookUp<&AgentSmInputs::ssoStageAgentConfig>{50},
+    InputLookUp<&AgentSmInputs::evpnMacTable>{34},
+    InputLookUp<&AgentSmInputs::l2RibInputDir>{52},
+    InputLookUp<&AgentSmInputs::l2RibFloodSet>{53},
 };
 
 // Directories go through the directory look-up, every other type through the typed one.
@@ -217,56 +225,7 @@ void VornMactAgent::doMountsComplete(Lodex::MountStatus mountStatus, const Qor::
 
 AgentSmInputs VornMactAgent::lookUpInputs(const Lodex::EntityManager& em) const {
   AgentSmInputs in;
-  auto row = [this](std::size_t r) { return mountPathOfRow(r); };
-  // The chip status first, then the BFD peer status; the others in input order.
-  lookUp(in.vornStatus, em, row(kVornStatusRow));
-  lookUp(in.bfdAllPeerStatusDir, em, row(kBfdAllPeerStatusDirRow));
-  lookUp(in.bridgingConfig, em, row(kBridgingConfigRow));
-  lookUp(in.bridgingStatus, em, row(kBridgingStatusRow));
-  lookUp(in.flushRequestDir, em, row(kFlushRequestDirRow));
-  lookUp(in.ethPhyIntfConfigDir, em, row(kEthPhyIntfConfigDirRow));
-  lookUp(in.ethPhyIntfStatusDir, em, row(kEthPhyIntfStatusDirRow));
-  lookUp(in.ethLagIntfStatusDir, em, row(kEthLagIntfStatusDirRow));
-  lookUp(in.ethIntfStatusDir, em, row(kEthIntfStatusDirRow));
-  lookUp(in.vlanIntfStatusDir, em, row(kVlanIntfStatusDirRow));
-  lookUp(in.mlagHostTable, em, row(kMlagHostTableRow));
-  lookUp(in.mlagStatus, em, row(kMlagStatusRow));
-  lookUp(in.vornCliConfig, em, row(kVornCliConfigRow));
-  lookUp(in.routingInfo, em, row(kRoutingInfoRow));
-  lookUp(in.routing6Info, em, row(kRouting6InfoRow));
-  lookUp(in.ipStatus, em, row(kIpStatusRow));
-  lookUp(in.ip6Status, em, row(kIp6StatusRow));
-  lookUp(in.vrMacStatus, em, row(kVrMacStatusRow));
-  lookUp(in.allIntfStatusDir, em, row(kAllIntfStatusDirRow));
-  lookUp(in.vlanIntfConfigDir, em, row(kVlanIntfConfigDirRow));
-  lookUp(in.allIntfStatusLocalDir, em, row(kAllIntfStatusLocalDirRow));
-  lookUp(in.hostFlushRequestDir, em, row(kHostFlushRequestDirRow));
-  lookUp(in.hostFlushReportDir, em, row(kHostFlushReportDirRow));
-  lookUp(in.vxlanConfigDir, em, row(kVxlanConfigDirRow));
-  lookUp(in.vtiStatusDir, em, row(kVtiStatusDirRow));
-  lookUp(in.vxlanHwStatusDir, em, row(kVxlanHwStatusDirRow));
-  lookUp(in.vxlanStatusDir, em, row(kVxlanStatusDirRow));
-  lookUp(in.tunnelConfigDir, em, row(kTunnelConfigDirRow));
-  lookUp(in.tunnelStatusDir, em, row(kTunnelStatusDirRow));
-  lookUp(in.hwVniMapConfig, em, row(kHwVniMapConfigRow));
-  lookUp(in.hwVniMapStatus, em, row(kHwVniMapStatusRow));
-  lookUp(in.rmacLearningConfig, em, row(kRmacLearningConfigRow));
-  lookUp(in.rmacLearningVornAclStatus, em, row(kRmacLearningVornAclStatusRow));
-  lookUp(in.rmacLearningVornL3Status, em, row(kRmacLearningVornL3StatusRow));
-  lookUp(in.controllerStatusBaseDir, em, row(kControllerStatusBaseDirRow));
-  lookUp(in.routerMacDir, em, row(kRouterMacDirRow));
-  lookUp(in.coprocessorStatus, em, row(kCoprocessorStatusRow));
-  lookUp(in.cliRequestDir, em, row(kCliRequestDirRow));
-  lookUp(in.cliRequestStatus, em, row(kCliRequestStatusRow));
-  lookUp(in.fapInterruptStatus, em, row(kFapInterruptStatusRow));
-  lookUp(in.macLearningDir, em, row(kMacLearningDirRow));
-  lookUp(in.kprStateBaseDir, em, row(kKprStateBaseDirRow));
-  lookUp(in.kprStateClientView, em, row(kKprStateClientViewRow));
-  lookUp(in.mlagVxlanStatus, em, row(kMlagVxlanStatusRow));
-  lookUp(in.ssoStageAgentConfig, em, row(kSsoStageAgentConfigRow));
-  lookUp(in.evpnMacTable, em, row(kEvpnMacTableRow));
-  lookUp(in.l2RibInputDir, em, row(kL2RibInputDirRow));
-  lookUp(in.l2RibFloodSet, em, row(kL2RibFloodSetRow));
+  std::apply([&](auto... rows) { (lookUp(in.*rows.member, em, mountPathOfRow(rows.row)), ...); }, kInputLookUps);
   return in;
 }
 
