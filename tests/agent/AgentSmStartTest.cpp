@@ -6,12 +6,13 @@
 #include "shadow/MactShadowImage.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/agent/AgentWorld.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
 using AgentTest::AgentWorld;
-using AgentTest::fatalText;
 using AgentTest::WorldConfig;
+using TestSupport::stopText;
 using Hardware::VornMact::AgentSm;
 using Hardware::VornMact::VornMactInfo;
 
@@ -233,7 +234,7 @@ TEST(AgentSmStart, StopsWithoutAMacTableSizeBeforeAnyAllocation) {
   WorldConfig c;
   c.maxMacTableSize = 0;
   AgentWorld w(c);
-  EXPECT_EQ(fatalText([&] { w.startAgent(); }), "maxMacTableSize");
+  EXPECT_EQ(stopText([&] { w.startAgent(); }), "maxMacTableSize");
   EXPECT_EQ(w.dma.blockCount(), 0u);
 }
 
@@ -243,7 +244,7 @@ TEST(AgentSmStart, AFailedAllocationOfAnyBlockStopsAndKeepsTheBlocksBefore) {
     SCOPED_TRACE(blocks[i]);
     AgentWorld w;
     w.dma.allocFailsIs(blocks[i], true);
-    EXPECT_EQ(fatalText([&] { w.startAgent(); }), "pa");
+    EXPECT_EQ(stopText([&] { w.startAgent(); }), "pa");
     EXPECT_EQ(w.dma.blockCount(), i);
   }
 }
@@ -271,7 +272,7 @@ TEST(AgentSmStart, SizesBeyondThe32BitBusSpaceStopInsteadOfWrapping) {
     config.maxMacTableSize = c.maxMacTableSize;
     AgentWorld w(config);
     if (c.var != nullptr) w.env.set(c.var, c.value);
-    const std::string text = fatalText([&] { w.startAgent(); });
+    const std::string text = stopText([&] { w.startAgent(); });
     EXPECT_NE(text.find(std::string("DMA block ") + c.block), std::string::npos) << text;
     EXPECT_NE(text.find("does not fit the 32-bit bus address space"), std::string::npos) << text;
     EXPECT_EQ(w.dma.blockCount(), c.blocksBefore);

@@ -3,12 +3,13 @@
 #include "agent/RedundancyGate.h"
 #include "platform/qor/Trace.h"
 #include "tests/agent/AgentWorld.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
 using AgentTest::AgentWorld;
-using AgentTest::fatalText;
 using AgentTest::WorldConfig;
+using TestSupport::stopText;
 using Redundancy::RedundancyMode;
 using Redundancy::RedundancyProtocol;
 
@@ -54,7 +55,7 @@ TEST(AgentSmRedundancyGate, EveryProtocolModeAndStageDecidesTheStartAtConstructi
                                                        static_cast<RedundancyMode>(mode)),
                   protocol != 3 || mode == 5);
         if (expected == Outcome::fatal) {
-          EXPECT_EQ(fatalText([&] { w.startAgent(); }), "Unexpected redundancy mode");
+          EXPECT_EQ(stopText([&] { w.startAgent(); }), "Unexpected redundancy mode");
           EXPECT_TRUE(trace.contains("Unexpected redundancy mode"));
           EXPECT_FALSE(trace.contains("AgentSm::doStartAgent"));
           continue;
@@ -109,7 +110,7 @@ TEST(AgentSmRedundancyGate, SwitchoverWaitsForTheSlowCardsStageAndEveryStageChan
 TEST(AgentSmRedundancyGate, AnUnexpectedModeLaterStopsEvenAStartedAgent) {
   AgentWorld w(redundancy(RedundancyProtocol::sso, RedundancyMode::active));
   w.startAgent();
-  EXPECT_EQ(fatalText([&] { w.redundancy->modeIs(RedundancyMode::initializing); }), "Unexpected redundancy mode");
+  EXPECT_EQ(stopText([&] { w.redundancy->modeIs(RedundancyMode::initializing); }), "Unexpected redundancy mode");
 }
 
 // Port map valid or not, SIMULATION_VMID unset, empty or set, agent started or waiting.
@@ -198,7 +199,7 @@ TEST(AgentSmPortMapCheck, AVersionChangeWithoutAValidMapStopsEvenInSimulation) {
     AgentWorld w(c);
     if (simulation) w.env.set("SIMULATION_VMID", "1");
     w.startAgent();
-    EXPECT_EQ(fatalText([&] { w.chipStatus->portMapVersionNumberIs(1); }), "vornStatus()->portMapValid()");
+    EXPECT_EQ(stopText([&] { w.chipStatus->portMapVersionNumberIs(1); }), "vornStatus()->portMapValid()");
   }
 }
 

@@ -3,10 +3,6 @@
 // mounts make every other entity from its type name. RingLog is off unless a test turns it on.
 #pragma once
 
-#include <cstdlib>
-#include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,53 +10,11 @@
 #include "platform/agent/AgentHost.h"
 #include "platform/dmamem/DmaAllocator.h"
 #include "platform/qor/ActivityManager.h"
-#include "platform/qor/FatalAssertion.h"
 #include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
+#include "tests/support/EnvGuard.h"
 
 namespace AgentTest {
-
-// The text of the fatal assertion that fn stops with, or "no fatal assertion".
-inline std::string fatalText(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const Qor::FatalAssertion& e) {
-    return e.text();
-  }
-  return "no fatal assertion";
-}
-
-// Sets and unsets environment variables for a scope and restores what was there.
-class EnvGuard {
- public:
-  EnvGuard() = default;
-  EnvGuard(const EnvGuard&) = delete;
-  EnvGuard& operator=(const EnvGuard&) = delete;
-  ~EnvGuard() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        ::setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        ::unsetenv(it->first.c_str());
-      }
-    }
-  }
-  void set(const std::string& name, const std::string& value) {
-    save(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
-  }
-  void unset(const std::string& name) {
-    save(name);
-    ::unsetenv(name.c_str());
-  }
-
- private:
-  void save(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // Every variable the agent's start-up reads, unset for the test unless it sets one.
 inline const char* const kAgentEnvVars[] = {
@@ -123,7 +77,7 @@ class AgentWorld {
   }
   Hardware::VornMact::AgentSm& sm() const { return *agent->agentSm(); }
 
-  EnvGuard env;
+  TestSupport::EnvGuard env;
   DmaMem::DmaAllocator dma;
   Qor::Ptr<Lodex::EntityManager> em = Qor::makePtr<Lodex::EntityManager>();
   Qor::Ptr<Hardware::Vorn::Status> chipStatus;

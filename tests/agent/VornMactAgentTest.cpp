@@ -8,12 +8,13 @@
 #include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 #include "tests/agent/AgentWorld.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
 using AgentTest::AgentWorld;
-using AgentTest::fatalText;
 using AgentTest::WorldConfig;
+using TestSupport::stopText;
 using Hardware::VornMact::AgentSmInputs;
 
 // Runs doInit and resolves the group's mounts without completing it, so a test can break the
@@ -36,7 +37,7 @@ TEST(VornMactAgent, FactoryLeavesTheOwnAttributesEmpty) {
 TEST(VornMactAgent, MountFailureStopsBeforeTheLagMounterHearsOfIt) {
   AgentWorld w;
   mountWithoutCompletion(w);
-  EXPECT_EQ(fatalText([&] { w.agent->doMountsComplete(Lodex::mountFailure_, w.em); }),
+  EXPECT_EQ(stopText([&] { w.agent->doMountsComplete(Lodex::mountFailure_, w.em); }),
             "mountStatus == Lodex::mountSuccess_");
   EXPECT_FALSE(w.agent->lagMounter()->mountsComplete());
   EXPECT_FALSE(w.agent->agentSm());
@@ -46,7 +47,7 @@ TEST(VornMactAgent, AMountOfAnotherTypeFailsTheGroupAndStopsTheAgent) {
   AgentWorld w;
   w.em->entityIs("mlag/status", Qor::makePtr<Mlag::HostTable>("status"));
   w.makeAgent()->doInit();
-  EXPECT_EQ(fatalText([] { Qor::activityManager()->runUntilIdle(); }), "mountStatus == Lodex::mountSuccess_");
+  EXPECT_EQ(stopText([] { Qor::activityManager()->runUntilIdle(); }), "mountStatus == Lodex::mountSuccess_");
   EXPECT_EQ(w.em->mountGroups().front()->failedPaths(), std::vector<Qor::String8>{"mlag/status"});
 }
 
@@ -74,7 +75,7 @@ TEST(VornMactAgent, EachMissingOrMistypedVxlanEntityStopsWithItsLookupText) {
       AgentWorld w;
       mountWithoutCompletion(w);
       w.em->entityIs(c.path, absent ? nullptr : Qor::Ptr<Qor::PtrInterface>(Qor::makePtr<Qor::Dir>("other")));
-      EXPECT_EQ(fatalText([&] { w.agent->doMountsComplete(Lodex::mountSuccess_, w.em); }), c.text);
+      EXPECT_EQ(stopText([&] { w.agent->doMountsComplete(Lodex::mountSuccess_, w.em); }), c.text);
       // The LAG mounter heard of the completion first; no agent state machine was made.
       EXPECT_TRUE(w.agent->lagMounter()->mountsComplete());
       EXPECT_FALSE(w.agent->agentSm());
