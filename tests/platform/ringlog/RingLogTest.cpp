@@ -2,11 +2,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/ringlog/RingLog.h"
+#include "tests/support/EnvGuard.h"
 
 namespace {
 
@@ -19,21 +19,11 @@ std::string fileText(const std::string& path) {
 
 class RingLogTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* previous = std::getenv("RINGLOGDIR");
-    previous_ = previous ? previous : "";
-    hadPrevious_ = previous != nullptr;
-    ::setenv("RINGLOGDIR", testing::TempDir().c_str(), 1);
-  }
+  void SetUp() override { env_.set("RINGLOGDIR", testing::TempDir()); }
   void TearDown() override {
     const std::string path = RingLog::path();
     RingLog::close();
     if (!path.empty()) std::remove(path.c_str());
-    if (hadPrevious_) {
-      ::setenv("RINGLOGDIR", previous_.c_str(), 1);
-    } else {
-      ::unsetenv("RINGLOGDIR");
-    }
   }
   RingLog::SizeSpec sizes(U32 each) {
     RingLog::SizeSpec s;
@@ -42,8 +32,7 @@ class RingLogTest : public testing::Test {
   }
 
  private:
-  std::string previous_;
-  bool hadPrevious_ = false;
+  TestSupport::EnvGuard env_;
 };
 
 TEST_F(RingLogTest, PercentDBecomesThePidAndOtherPercentsStayLiteral) {
