@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/qor/Trace.h"
+#include "platform/sim/SimCoprocessor.h"
 #include "shadow/MactShadowImage.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/agent/AgentWorld.h"
@@ -302,6 +303,34 @@ TEST(AgentSmStart, EveryPolledChunkLiesInsideBothTableCopies) {
       EXPECT_LE(end, blockSize(w, "VornMacTableCli"));
     }
   }
+}
+
+// The start's download machinery end to end: a coprocessor listed before the start gets the
+// shadow's static entry on each of its simulated chips, through the download ring in the
+// agent's DMA memory, and is recorded as downloaded.
+TEST(AgentSmStart, AListedCoprocessorGetsTheShadowsEntriesOnItsChips) {
+  AgentWorld w;
+  Sim::SimCoprocessor sim;
+  for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), 3);
+  auto coprocessors = Qor::makePtr<SchanAccel::CoprocessorStatus>("vornaccel");
+  coprocessors->coprocessorIs("vornaccel0", SchanAccel::Coprocessor(sim.fapmask()));
+  w.em->entityIs("cell/1/hardware/schanAccel/coprocessor/vornaccel", coprocessors);
+  const Ovix::EthAddr mac(0, 0, 0, 0, 0, 1);
+  auto config = Qor::makePtr<Bridging::Config>("config");
+  config->fdbConfigIs(10)->configuredHostIs(Bridging::ConfiguredHost{mac, Ovix::IntfId("Ethernet1")});
+  w.em->entityIs("bridging/config", config);
+  w.chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet1"), 7);
+
+  const auto& sm = w.startAgent();
+  Qor::activityManager()->runUntilIdle();
+  for (U8 fap : {1, 2}) {
+    SCOPED_TRACE(unsigned{fap});
+    const auto entry = sim.chip(fap).entry(mac, 10);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->dynamic());
+    EXPECT_EQ(sim.chip(fap).rejectedMessages(), 0u);
+  }
+  EXPECT_EQ(sm->downloadedCoprocessor()->coprocessor("vornaccel0"), SchanAccel::Coprocessor(sim.fapmask(), 1));
 }
 
 }  // namespace
