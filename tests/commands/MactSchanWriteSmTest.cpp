@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/qor/Trace.h"
 #include "platform/schanaccel/SchanCmdBatchBuilder.h"
 #include "tests/platform/schanaccel/CmdRingWorld.h"
+#include "tests/support/EnvGuard.h"
 
 namespace {
 
@@ -20,27 +20,6 @@ using SchanAccelTest::CmdRingWorld;
 using testing::ElementsAre;
 
 constexpr const char* kVar = "VORN_TEST_WRITER_BACKLOG";
-
-// Sets an environment variable for a scope and puts the old value back.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~EnvVar() { set(old_); }
-  void set(const std::optional<std::string>& v) {
-    if (v) {
-      setenv(name_, v->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A writer of tagged commands: new work fires the timer at 0, a pass cuts all pending work
 // into batches.
@@ -91,7 +70,12 @@ TEST(MactSchanWriteSm, BacklogLimitComesFromTheEnvironmentOnceWithZeroGivingTheD
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EnvVar var(kVar, c.value);
+    TestSupport::EnvGuard env;
+    if (c.value) {
+      env.set(kVar, *c.value);
+    } else {
+      env.unset(kVar);
+    }
     Qor::TraceCapture trace("VornMacAddrSm");
     WriterWorld w;
     w.writer->workIs(1);
@@ -99,7 +83,7 @@ TEST(MactSchanWriteSm, BacklogLimitComesFromTheEnvironmentOnceWithZeroGivingTheD
     EXPECT_EQ(w.writer->backlogSize(), c.expected);
     EXPECT_TRUE(trace.contains("BacklogSize=" + std::to_string(c.expected)));
     EXPECT_EQ(w.writer->passes, 1u) << "a limit above 0 lets the first pass through";
-    var.set("7");
+    env.set(kVar, "7");
     w.writer->workIs(2);
     w.run();
     EXPECT_EQ(w.writer->backlogSize(), c.expected) << "read at the first pass only";
@@ -107,7 +91,8 @@ TEST(MactSchanWriteSm, BacklogLimitComesFromTheEnvironmentOnceWithZeroGivingTheD
 }
 
 TEST(MactSchanWriteSm, StallsAtTheLimitAndResumesOnTheNextCompletion) {
-  EnvVar var(kVar, "3");
+  TestSupport::EnvGuard env;
+  env.set(kVar, "3");
   struct Case {
     U32 outstanding;
     bool enqueues;
