@@ -17,7 +17,8 @@ U32 lagIdMaskForMode(U32 /*fapType*/, LagMode mode) {
 }
 
 DestinationId lagToDestination(const LagDestinationId& lag) {
-  return DestinationId(kLagDestinationBits | lag.lagId, static_cast<U8>(DestIdType::lag));
+  if (lag.isLag) return DestinationId(lag.lagId, static_cast<U8>(DestIdType::lag));
+  return DestinationId(lag.sysPortId, static_cast<U8>(DestIdType::sysPort));
 }
 
 }  // namespace Hardware::Vorn

@@ -55,7 +55,9 @@ const DestinationId& checkDestinationRange(const DestinationId& d);
 
 // The LAG id mask of a LAG mode: the low bits of a LAG destination that carry the LAG id.
 U32 lagIdMaskForMode(U32 fapType, LagMode mode);
-// The destination of a LAG: type 3, value 0xC000 ORed with the LAG id.
+// The destination of a LAG destination id: a LAG gives type 3 with its LAG id (callers add
+// kLagDestinationBits, the chip's marker of LAG destinations); a LAG the chip realises as one
+// system port gives type 2 with that port's id.
 DestinationId lagToDestination(const LagDestinationId& lag);
 
 }  // namespace Hardware::Vorn

@@ -24,7 +24,8 @@ Ovix::EthAddr mac(U8 last) { return Ovix::EthAddr(0x00, 0x11, 0x22, 0x33, 0x44, 
 
 // Gen4 chips (receive FEC 0x1EFFC, drop FEC 0x1EFFD). Ethernet1 is system port 17;
 // Port-Channel1 a LAG with LAG id 5 that also has a system port; Port-Channel9 a LAG whose
-// id is out of range; Ethernet5 has no system port.
+// id is out of range; Port-Channel2 a LAG the chip realises as system port 23; Ethernet5 has
+// no system port.
 class MacShadowSmTest : public testing::Test {
  protected:
   MacShadowSmTest() : region_(16 + 12 * 64, 0) {
@@ -33,6 +34,7 @@ class MacShadowSmTest : public testing::Test {
     vornStatus_->systemPhyPortIdIs("Port-Channel1", 40);
     vornStatus_->lagStatusIs("Port-Channel1", {true, true, 5, 4096});
     vornStatus_->lagStatusIs("Port-Channel9", {true, true, 0x20000, 4096});
+    vornStatus_->lagStatusIs("Port-Channel2", {true, false, 1024, 23});
     shadow_ = Qor::makePtr<MacShadowTable>("mactShadow", region_.data(), 64, vornStatus_, nullptr,
                                            Hardware::VornMact::VornMactInfo{});
   }
@@ -80,6 +82,7 @@ TEST_F(MacShadowSmTest, LearnedHostDestinationRules) {
   const Case cases[] = {
       {"system port", "Ethernet1", EntryType::learnedDynamic, DestinationId(17, 2), nullptr},
       {"LAG before its system port", "Port-Channel1", EntryType::learnedDynamic, DestinationId(0xC005, 3), nullptr},
+      {"LAG as one system port", "Port-Channel2", EntryType::learnedDynamic, DestinationId(23, 2), nullptr},
       {"Cpu", "Cpu", EntryType::learnedDynamic, DestinationId(0x1EFFC, 5), nullptr},
       {"Router", "Router", EntryType::configuredStatic, DestinationId(0x1EFFC, 5), nullptr},
       {"configured drop", "", EntryType::configuredStatic, DestinationId(0, 0), nullptr},
