@@ -3,9 +3,14 @@
 // A layout is a table of fields written once as data: each row has the field's id (chipField),
 // name, value type and, per column of chip types, its first bit and width (width 0: the field
 // does not exist there). Layout<Table> reads the table; the per-field accessors that a layout
-// class generates from the same rows call it with the field's id as a template argument, so a
-// field access is a column look-up by chip type, a length test and a few shifts and masks. No
-// access allocates, looks a name up or formats text unless a failure stops it or the trace
+// class generates from the same rows call it with the field's id as a template argument.
+//
+// A view resolves its column once, at construction: where its chip type has a layout, its
+// variant is accepted there and its buffer holds the column's whole image, no check of a field
+// that exists on that column can fail but the value's range, so a named access there is one
+// test of the resolved column and shifts and masks at the field's constant place. Every other
+// view takes the checked path, which stops with the same texts in the same order at the access.
+// No access allocates, looks a name up or formats text unless a failure stops it or the trace
 // level of "VornMactMetaInfo" is on.
 #pragma once
 
@@ -19,6 +24,9 @@
 #include "platform/qor/Trace.h"
 #include "platform/vorn/ChipTable.h"
 #include "registers/RawWords.h"
+
+// Forces a lambda inline (the attribute that a lambda takes after its parameters).
+#define VORN_MACT_INLINE __attribute__((always_inline))
 
 namespace Hardware::VornMactLayout {
 
@@ -57,6 +65,8 @@ struct Pos {
   U16 offset;
   U16 width;
 };
+// The bytes of the whole 32-bit words that hold a field.
+constexpr U32 wordBytesOf(Pos p) { return (U32{p.offset} + p.width + 31) / 32 * 4; }
 inline constexpr Pos kAbsent{0, 0};
 constexpr Pos at(U16 offset, U16 width) { return Pos{offset, width}; }
 
@@ -180,7 +190,8 @@ class Layout : public AsicUtils::VornAsicBase {
   static_assert(tableIsSound<Table>(), "field table with a repeated id, a field outside its image or a wrong value type");
 
   Layout(ChipType chipType, U8* buf, U16 len, bool bufferInitialized, U8 variant)
-      : VornAsicBase(chipTypeByte(chipType), buf, len, bufferInitialized, variant, 0) {
+      : VornAsicBase(chipTypeByte(chipType), buf, len, bufferInitialized, variant, 0),
+        wholeImageColumn_(wholeImageColumnOf(this->chipType(), this->variant(), this->len())) {
     isTableIs(Table::kIsTable);
   }
 
@@ -307,14 +318,16 @@ class Layout : public AsicUtils::VornAsicBase {
   T fieldGet() const {
     const Def& f = fieldDef<kId, T>();
     trace(Op::getter, &f, 8, kId);
-    return getValue<T>(*this, f);
+    return onWholeImage<kId>([&]<Pos kP>() VORN_MACT_INLINE { return getAt<T>(buf(), wordBytesOf(kP), kP); },
+                             [&] { return getValue<T>(*this, f); });
   }
   template <U32 kId, class T>
   void fieldSet(T value) {
     const Def& f = fieldDef<kId, T>();
     static_assert(Table::kFields[indexOfField<Table>(kId)].hasSetter, "a field with a fixed value has no setter");
     trace(Op::setter, &f, 8, kId);
-    setValue<T>(*this, f, value);
+    onWholeImage<kId>([&]<Pos kP>() VORN_MACT_INLINE { setAt<T>(buf(), wordBytesOf(kP), kP, f.name, value); },
+                      [&] { setValue<T>(*this, f, value); });
   }
   template <U32 kId, class T>
   U16 fieldLen() const {
@@ -351,6 +364,29 @@ class Layout : public AsicUtils::VornAsicBase {
 
   static int columnOf(U32 chipType) { return chipType <= kMaxChipType ? Table::kColumnOfChip[chipType] : -1; }
   static bool variantAccepted(int column, U8 variant) { return Table::kAnyVariant[column] || variant == 0; }
+
+  // The column of a view on which no check of an existing field but the value's range can
+  // fail, or kColumns for a view that takes the checked path.
+  static U8 wholeImageColumnOf(U32 chipType, U8 variant, U16 len) {
+    const int column = columnOf(chipType);
+    if (column < 0 || !variantAccepted(column, variant) || len < 4 * U32{Table::kWidth[column]}) return kColumns;
+    return static_cast<U8>(column);
+  }
+  // fixed.template operator()<place>() with the field's place on the view's whole-image column
+  // where it exists there, checked() otherwise.
+  template <U32 kId, std::size_t kColumn = 0, class Fixed, class Checked>
+  [[gnu::always_inline]] decltype(auto) onWholeImage(Fixed&& fixed, Checked&& checked) const {
+    if constexpr (kColumn == kColumns) {
+      return checked();
+    } else {
+      constexpr Pos kP = Table::kFields[indexOfField<Table>(kId)].pos[kColumn];
+      if constexpr (kP.width != 0) {
+        if (wholeImageColumn_ == kColumn) [[likely]]
+          return fixed.template operator()<kP>();
+      }
+      return onWholeImage<kId, kColumn + 1>(fixed, checked);
+    }
+  }
 
   static int geometryColumn(U32 chipType, U8 variant) {
     const int column = columnOf(chipType);
@@ -390,27 +426,38 @@ class Layout : public AsicUtils::VornAsicBase {
     return p;
   }
 
+  // The checked path, out of line: one copy per value type rather than one per accessor.
   template <class T>
-  static T getValue(const AsicBase& v, const Def& f) {
-    const Pos p = reachablePositionOn(v, f);
+  [[gnu::noinline]] static T getValue(const AsicBase& v, const Def& f) {
+    return getAt<T>(v.buf(), v.len(), reachablePositionOn(v, f));
+  }
+  template <class T>
+  [[gnu::noinline]] static void setValue(AsicBase& v, const Def& f, const T& value) {
+    setAt<T>(v.buf(), v.len(), reachablePositionOn(v, f), f.name, value);
+  }
+  // The field at p of a buffer of len bytes that reaches its last bit. Always inlined, so that
+  // with p and len constant the bit operations fold to word loads, shifts and masks.
+  template <class T>
+  [[gnu::always_inline]] static T getAt(const U8* buf, U32 len, Pos p) {
     T value{};
-    AsicUtils::getBuf(v.buf(), v.len(), reinterpret_cast<U8*>(&value), sizeof(T), p.width, p.offset);
+    AsicUtils::getBuf(buf, len, reinterpret_cast<U8*>(&value), sizeof(T), p.width, p.offset);
     return value;
   }
   template <class T>
-  static void setValue(AsicBase& v, const Def& f, const T& value) {
-    const Pos p = reachablePositionOn(v, f);
+  [[gnu::always_inline]] static void setAt(U8* buf, U32 len, Pos p, const char* name, const T& value) {
     if constexpr (!std::is_same_v<T, Raw128>) {
       if (sizeof(T) * 8 > p.width && U64{value} > largestOf(p.width)) [[unlikely]]
-        fatalRange(f.name, largestOf(p.width));
+        fatalRange(name, largestOf(p.width));
     }
-    AsicUtils::setBuf(v.buf(), v.len(), reinterpret_cast<const U8*>(&value), sizeof(T), p.width, p.offset);
+    AsicUtils::setBuf(buf, len, reinterpret_cast<const U8*>(&value), sizeof(T), p.width, p.offset);
   }
 
   void trace(Op op, const Def* f, int level, U32 chipField) const {
     if (metaInfoFacility().enabled(level)) [[unlikely]]
       traceOp(Table::kClassName, op, f ? f->name : "", f ? f->typeName : "", *this, level, chipField);
   }
+
+  U8 wholeImageColumn_;  // from the view's chip type, variant and length, which never change
 };
 
 }  // namespace Hardware::VornMactLayout

@@ -1,6 +1,7 @@
 // The register access base: a view over an image buffer that its caller owns, built for one
 // chip type and one layout variant. Layout classes derive from it (through VornAsicBase) and add
-// no members; every field operation reads or writes the caller's buffer at once.
+// at most what they resolve from the view once, at construction; every field operation reads or
+// writes the caller's buffer at once.
 #pragma once
 
 #include "platform/qor/Types.h"

@@ -70,9 +70,20 @@ inline void storeWordBits(U8* buf, U32 len, U32 pos, U32 n, U32 bits) {
   std::memcpy(buf + byte, &word, sizeof word);
 }
 
-}  // namespace detail
-
-namespace detail {
+// Calls piece(pos, n, done) for each part of the field of width bits at firstBit that lies in
+// one 32-bit word, lowest first: bits [pos, pos + n) of the image, done field bits before it.
+// The loop is counted by words, so for a field at a constant place it unrolls to straight code.
+// The field must already be known to lie inside the buffer.
+template <class Piece>
+[[gnu::always_inline]] inline void forEachWordPiece(U32 width, U32 firstBit, Piece&& piece) {
+  if (width == 0) return;
+  const U32 end = firstBit + width;
+#pragma GCC unroll 3
+  for (U32 word = firstBit / 32; word <= (end - 1) / 32; ++word) {
+    const U32 pos = std::max(firstBit, 32 * word);
+    piece(pos, std::min(end, 32 * word + 32) - pos, pos - firstBit);
+  }
+}
 
 // Fields read into or written from a value of more than 8 bytes.
 void getBufWide(const U8* buf, U32 len, U8* value, U32 valueSize, U32 width, U32 firstBit);
@@ -89,12 +100,9 @@ void setBufWide(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32
   if (valueSize > 8) return detail::getBufWide(buf, len, value, valueSize, width, firstBit);
   detail::checkSpan(len, valueSize, width, firstBit);
   U64 acc = 0;
-  for (U32 done = 0; done < width;) {
-    const U32 pos = firstBit + done;
-    const U32 n = std::min(32 - pos % 32, width - done);
+  detail::forEachWordPiece(width, firstBit, [&](U32 pos, U32 n, U32 done) {
     acc |= U64{detail::loadWordBits(buf, len, pos, n)} << done;
-    done += n;
-  }
+  });
   std::memcpy(value, &acc, std::min<U32>(valueSize, sizeof acc));
 }
 
@@ -105,12 +113,9 @@ void setBufWide(U8* buf, U32 len, const U8* value, U32 valueSize, U32 width, U32
   detail::checkSpan(len, valueSize, width, firstBit);
   U64 small = 0;
   std::memcpy(&small, value, std::min<U32>(valueSize, sizeof small));
-  for (U32 done = 0; done < width;) {
-    const U32 pos = firstBit + done;
-    const U32 n = std::min(32 - pos % 32, width - done);
+  detail::forEachWordPiece(width, firstBit, [&](U32 pos, U32 n, U32 done) {
     detail::storeWordBits(buf, len, pos, n, static_cast<U32>(small >> done));
-    done += n;
-  }
+  });
 }
 
 // out[k] = word k of buf ANDed with mask[k], for k below maskWords.

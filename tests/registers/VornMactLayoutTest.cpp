@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "platform/qor/Trace.h"
 #include "tests/registers/LayoutTestSupport.h"
@@ -158,6 +160,84 @@ TEST(VornMactLayout, AnyVariantWorksAsVariantZeroWhereAccepted) {
       EXPECT_TRUE(L::getSchanAddress(chipType, 2, a2, x2, b2, 0, 0, 0));
       EXPECT_EQ(a2, a0);
       EXPECT_EQ(b2, b0);
+    }
+  });
+}
+
+// Calls visit(std::type_identity<L>{}, id, getter, setter) for every field of every layout
+// class, with the field's named getter and setter (nullptr for a field with a fixed value).
+#define VISIT_NAMED_FIELD(id, name, Name, Type, ...) \
+  visit(std::type_identity<L>{}, id, [](const L& v) { return v.name(); }, [](L& v, Type x) { v.name##Is(x); });
+#define VISIT_NAMED_FIXED_FIELD(id, name, Name, Type, ...) \
+  visit(std::type_identity<L>{}, id, [](const L& v) { return v.name(); }, nullptr);
+template <class Visit>
+void forEachNamedField(Visit&& visit) {
+  using Hardware::Raw128;  // a value type of the rows
+  {
+    using L = Hardware::VornMactCpuRequestRequest;
+    VORN_MACT_CPU_REQUEST_REQUEST_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+  {
+    using L = Hardware::VornMactFlushDbRequest;
+    VORN_MACT_FLUSH_DB_REQUEST_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+  {
+    using L = Hardware::VornMactAgeMachineCurrentIndex;
+    VORN_MACT_AGE_MACHINE_CURRENT_INDEX_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+  {
+    using L = Hardware::VornMactEventFifoConfiguration;
+    VORN_MACT_EVENT_FIFO_CONFIGURATION_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+  {
+    using L = Hardware::VornMactEventFifoHighThreshold;
+    VORN_MACT_EVENT_FIFO_HIGH_THRESHOLD_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+  {
+    using L = Hardware::VornMactMngmntReqFluDbConfiguration;
+    VORN_MACT_MNGMNT_REQ_FLU_DB_CONFIGURATION_FIELDS(VISIT_NAMED_FIELD, VISIT_NAMED_FIXED_FIELD)
+  }
+}
+#undef VISIT_NAMED_FIELD
+#undef VISIT_NAMED_FIXED_FIELD
+
+TEST(VornMactLayout, NamedAccessorsActAsTheByIdOperationsOnEveryView) {
+  // A view over the whole image of an accepted chip type and variant reaches its fields at
+  // fixed places; every other view takes the checked path. Either way a named access stops
+  // with the text of the by-id operation, or reads and writes the same bits.
+  const Hardware::ChipType chipTypes[] = {0, 3, 4, 5, 6, 10, 259};
+  const U16 lens[] = {0, 3, 4, 19, 20, 31, 32};
+  forEachNamedField([&](auto layout, U32 id, auto get, auto set) {
+    using L = typename decltype(layout)::type;
+    using T = decltype(get(std::declval<const L&>()));
+    if constexpr (!std::is_same_v<T, Hardware::Raw128>) {
+      SCOPED_TRACE(testing::Message() << LayoutTest::className<L>() << " field " << id);
+      for (Hardware::ChipType chipType : chipTypes) {
+        for (U8 variant : {0, 2}) {
+          for (U16 len : lens) {
+            SCOPED_TRACE(testing::Message() << "chip type " << chipType << " variant " << unsigned{variant}
+                                            << " len " << len);
+            std::array<U8, 40> scratch{};
+            if (stopText([&] { L(chipType, scratch.data(), len, false, variant); }) != "") continue;  // constructor's own check
+            View<L> named(chipType, variant, len);
+            View<L> byId(chipType, variant, len);
+            for (std::size_t i = 0; i < named.buf.size(); ++i) named.buf[i] = byId.buf[i] = U8(0x5a + 37 * i);
+            U64 got = 0;
+            U64 want = 0;
+            EXPECT_EQ(stopText([&] { got = get(named.view); }), stopText([&] { want = byId.view.getField64(id); }));
+            EXPECT_EQ(got, want);
+            if constexpr (!std::is_same_v<decltype(set), std::nullptr_t>) {
+              const U64 largest = Hardware::VornMactLayout::largestOf(byId.view.fieldWidth(id));
+              for (U64 value : {U64{0}, largest, largest + 1}) {
+                const T cut = static_cast<T>(value);
+                EXPECT_EQ(stopText([&] { set(named.view, cut); }), stopText([&] { byId.view.setField64(id, cut); }))
+                    << value;
+                EXPECT_EQ(named.buf, byId.buf) << value;
+              }
+            }
+          }
+        }
+      }
     }
   });
 }
