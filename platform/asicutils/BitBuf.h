@@ -51,20 +51,28 @@ inline void storeBits(U8* buf, U32 pos, U32 n, U32 bits) {
   for (U32 b = first; b <= last; ++b) buf[b] = static_cast<U8>(acc >> (8 * (b - first)));
 }
 
+// One 32-bit word of the image, read by a load of its own. The empty asm hides the value from
+// the vectorizer, which would otherwise merge the loads of neighbouring words of a field into
+// one wider load; right after those words were written one by one (a record written field by
+// field), such a load waits for the stores to drain instead of taking their values.
+inline U32 loadWord(const U8* at) {
+  U32 word;
+  std::memcpy(&word, at, sizeof word);
+  __asm__("" : "+r"(word));
+  return word;
+}
+
 // Whole 32-bit words of the image are read and written where the length holds them (so that a
 // record written field by field stays in aligned word accesses); a partial last word bytewise.
 inline U32 loadWordBits(const U8* buf, U32 len, U32 pos, U32 n) {
   const U32 byte = (pos / 32) * 4;
   if (byte + 4 > len) return loadBits(buf, pos, n);
-  U32 word;
-  std::memcpy(&word, buf + byte, sizeof word);
-  return static_cast<U32>((word >> (pos % 32)) & lowBits(n));
+  return static_cast<U32>((loadWord(buf + byte) >> (pos % 32)) & lowBits(n));
 }
 inline void storeWordBits(U8* buf, U32 len, U32 pos, U32 n, U32 bits) {
   const U32 byte = (pos / 32) * 4;
   if (byte + 4 > len) return storeBits(buf, pos, n, bits);
-  U32 word;
-  std::memcpy(&word, buf + byte, sizeof word);
+  U32 word = loadWord(buf + byte);
   const U32 mask = static_cast<U32>(lowBits(n) << (pos % 32));
   word = (word & ~mask) | ((bits << (pos % 32)) & mask);
   std::memcpy(buf + byte, &word, sizeof word);
