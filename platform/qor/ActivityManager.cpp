@@ -69,15 +69,17 @@ U64 ActivityManager::runUntilIdle(U64 maxTurns) {
   return turns;
 }
 
-void ActivityManager::advance(Seconds dt) {
+void ActivityManager::advance(Seconds dt, U64 maxTurnsPerStep) {
   const Seconds target = clock_->now() + dt;
-  runUntilIdle();
+  runUntilIdle(maxTurnsPerStep);
   while (clock_->nextTimerTime() <= target) {
     clock_->nowIs(clock_->nextTimerTime());
-    runUntilIdle();
+    // A timer that re-arms itself at the current time never lets the loop go idle: stop
+    // there instead of spinning for ever.
+    if (runUntilIdle(maxTurnsPerStep) == maxTurnsPerStep) return;
   }
   clock_->nowIs(target);
-  runUntilIdle();
+  runUntilIdle(maxTurnsPerStep);
 }
 
 void ActivityManager::runFor(Seconds duration) {

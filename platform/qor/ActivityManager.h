@@ -31,7 +31,9 @@ class ActivityManager {
   // Runs turns until nothing is posted and no timer is due; returns the number of turns.
   U64 runUntilIdle(U64 maxTurns = 1000000);
   // Manual clock: moves time forward to now + dt, stopping at every timer due on the way.
-  void advance(Seconds dt);
+  // Stops early, with time at the step it reached, when a step does not go idle within
+  // maxTurnsPerStep turns (a timer re-arming itself at the current time).
+  void advance(Seconds dt, U64 maxTurnsPerStep = 1000000);
   // Real clock: runs the loop for the given wall time, sleeping while nothing is due.
   void runFor(Seconds duration);
 

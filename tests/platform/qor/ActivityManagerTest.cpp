@@ -58,6 +58,18 @@ TEST(ActivityManager, AdvanceStopsAtEveryDueTimerInTimeThenArmOrder) {
   EXPECT_EQ(Qor::now(), 10);
 }
 
+TEST(ActivityManager, AdvanceStopsAtAStepThatNeverGoesIdle) {
+  ActiveOwner owner;
+  RecordingTimer spinner(&owner), later(&owner);
+  spinner.onTimeDo = [&] { spinner.timeMinIs(Qor::now()); };
+  spinner.timeMinIs(1);
+  later.timeMinIs(5);
+  loop().advance(10, 100);
+  EXPECT_EQ(Qor::now(), 1);
+  EXPECT_EQ(spinner.fired.size(), 100U);
+  EXPECT_TRUE(later.fired.empty());
+}
+
 struct EscapeCase {
   const char* name;
   bool inTimer;
