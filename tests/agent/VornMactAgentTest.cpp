@@ -8,6 +8,7 @@
 #include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 #include "tests/agent/AgentWorld.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/StopText.h"
 
 namespace {
@@ -188,7 +189,8 @@ class RingLogFile : public testing::Test {
 };
 
 TEST_F(RingLogFile, NamedByTheLodexNameWithThePidUnlessRingLogDirIsSet) {
-  const std::string dir = testing::TempDir();
+  const TestSupport::ScratchDir scratch;
+  const std::string dir = scratch.path();
   struct Case {
     const char* name;
     bool ringLogDir;
@@ -228,7 +230,8 @@ TEST_F(RingLogFile, DisabledByAnyValueIncludingTheEmptyString) {
 TEST_F(RingLogFile, KeyEventsAfterTheFileOpensAreRecorded) {
   AgentWorld w;
   w.env.unset("RINGLOG_DISABLE");
-  w.env.set("RINGLOGDIR", testing::TempDir());
+  const TestSupport::ScratchDir scratch;
+  w.env.set("RINGLOGDIR", scratch.path());
   w.startAgent();
   std::ifstream in(RingLog::path());
   std::stringstream text;

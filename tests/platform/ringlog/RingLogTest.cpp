@@ -7,6 +7,7 @@
 
 #include "platform/ringlog/RingLog.h"
 #include "tests/support/EnvGuard.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string fileText(const std::string& path) {
 
 class RingLogTest : public testing::Test {
  protected:
-  void SetUp() override { env_.set("RINGLOGDIR", testing::TempDir()); }
+  void SetUp() override { env_.set("RINGLOGDIR", dir_.path()); }
   void TearDown() override {
     const std::string path = RingLog::path();
     RingLog::close();
@@ -31,6 +32,8 @@ class RingLogTest : public testing::Test {
     return s;
   }
 
+  TestSupport::ScratchDir dir_;
+
  private:
   TestSupport::EnvGuard env_;
 };
@@ -41,12 +44,12 @@ TEST_F(RingLogTest, PercentDBecomesThePidAndOtherPercentsStayLiteral) {
   EXPECT_EQ(RingLog::expandPid("%s%n%x-%d-%d"), "%s%n%x-" + pid + "-" + pid);
   EXPECT_EQ(RingLog::expandPid("trailing%"), "trailing%");
   ASSERT_TRUE(RingLog::initialize("%s-%n-%d.rl", sizes(32), nullptr, 0, 24));
-  EXPECT_EQ(RingLog::path(), testing::TempDir() + "/%s-%n-" + pid + ".rl");
+  EXPECT_EQ(RingLog::path(), dir_.path() + "/%s-%n-" + pid + ".rl");
 }
 
 TEST_F(RingLogTest, RecordsMadeWhileNoFileIsOpenAreDropped) {
   RingLog::record("before");
-  ASSERT_TRUE(RingLog::initialize("ringlogtest.rl", sizes(32), nullptr, 0, 24));
+  ASSERT_TRUE(RingLog::initialize("dropped.rl", sizes(32), nullptr, 0, 24));
   RingLog::log("during ", 42);
   const std::string path = RingLog::path();
   RingLog::close();
@@ -60,7 +63,7 @@ TEST_F(RingLogTest, RecordsMadeWhileNoFileIsOpenAreDropped) {
 }
 
 TEST_F(RingLogTest, TheFileKeepsTheMostRecentRecordsWithinTwiceTheRing) {
-  ASSERT_TRUE(RingLog::initialize("ringlogtest.rl", sizes(1), nullptr, 0, 24));  // a ring of ten records
+  ASSERT_TRUE(RingLog::initialize("recent.rl", sizes(1), nullptr, 0, 24));  // a ring of ten records
   for (int i = 0; i < 1000; ++i) RingLog::log("record ", i, ";");
   const std::string text = fileText(RingLog::path());
   std::size_t lines = 0;
