@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -81,6 +82,24 @@ std::array<U32, N / 4> words(const std::array<U8, N>& buf) {
   std::array<U32, N / 4> w{};
   for (std::size_t i = 0; i < N; ++i) w[i / 4] |= U32{buf[i]} << (8 * (i % 4));
   return w;
+}
+
+// A by-id write of value through a view of len bytes, and the stop it must give ("" for none).
+struct SetFieldCase {
+  Hardware::ChipType chipType;
+  U32 id;
+  U64 value;
+  U16 len;
+  const char* stop;
+};
+
+template <class L>
+void expectSetFieldStops(std::span<const SetFieldCase> cases) {
+  for (const SetFieldCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chipType << " " << c.id << " " << c.value << " " << c.len);
+    View<L> v(c.chipType, 0, c.len);
+    EXPECT_EQ(stopText([&] { v.view.setField64(c.id, c.value); }), c.stop);
+  }
 }
 
 inline constexpr std::array<Hardware::ChipType, 7> kSupportedChipTypes{3, 4, 5, 7, 8, 9, 10};

@@ -105,14 +105,7 @@ TEST(VornMactEventFifoConfiguration, StampNeedsTheBytesItReaches) {
 }
 
 TEST(VornMactEventFifoConfiguration, RangeAndLengthTexts) {
-  struct Case {
-    Hardware::ChipType chipType;
-    U32 id;
-    U64 value;
-    U16 len;
-    const char* stop;
-  };
-  const Case cases[] = {
+  const LayoutTest::SetFieldCase cases[] = {
       {3, 112, 0x80, 4, "mactEventFifoFullThreshold <= 0x7f"},
       {5, 111, 4, 4, "mactEventFifoEventForwardingProfileBmact <= 0x3"},
       {5, 110, 2, 4, "mactEventFifoEnableOlp <= 0x1"},
@@ -120,11 +113,7 @@ TEST(VornMactEventFifoConfiguration, RangeAndLengthTexts) {
       {5, 110, 1, 0, "len_ >= 1"},
       {5, 54, 0xff, 4, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.chipType << " " << c.id);
-    View<VornMactEventFifoConfiguration> v(c.chipType, 0, c.len);
-    EXPECT_EQ(stopText([&] { v.view.setField64(c.id, c.value); }), c.stop);
-  }
+  LayoutTest::expectSetFieldStops<VornMactEventFifoConfiguration>(cases);
 }
 
 TEST(VornMactAgeMachineCurrentIndex, IndexWidthFollowsTheTableSize) {

@@ -115,14 +115,7 @@ TEST(VornMactFlushDbRequest, SystemPortBitMovesFromBit60ToBit58) {
 }
 
 TEST(VornMactFlushDbRequest, RangeAndLengthChecks) {
-  struct Case {
-    Hardware::ChipType chipType;
-    U32 id;
-    U64 value;
-    U16 len;
-    const char* stop;
-  };
-  const Case cases[] = {
+  const LayoutTest::SetFieldCase cases[] = {
       {3, 0, 2, 32, "actionDrop <= 0x1"},
       {3, 0, 0x100, 32, ""},
       {5, 17, 0x4000, 32, "comparePayloadDataDestId <= 0x3fff"},
@@ -136,11 +129,7 @@ TEST(VornMactFlushDbRequest, RangeAndLengthChecks) {
       {3, 0, 1, 17, ""},
       {5, 10, 1, 2, "len_ >= 3"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.chipType << " " << c.id << " " << c.value << " " << c.len);
-    View v(c.chipType, 0, c.len);
-    EXPECT_EQ(stopText([&] { v.view.setField64(c.id, c.value); }), c.stop);
-  }
+  LayoutTest::expectSetFieldStops<VornMactFlushDbRequest>(cases);
 }
 
 TEST(VornMactFlushDbRequest, PayloadMaskOfAllOnesFitsItsWidth) {
