@@ -1,10 +1,12 @@
-// The bridging configuration ("bridging/config"): the static MAC configuration of each FID.
+// The bridging configuration ("bridging/config"): the static MAC configuration of each FID,
+// the configured VLANs with their member interfaces, and the bridge MAC address.
 #pragma once
 
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
 #include "platform/qor/Notifier.h"
 #include "platform/state/BridgingFdbConfig.h"
+#include "platform/state/VlanConfig.h"
 
 namespace Bridging {
 
@@ -13,6 +15,8 @@ class Config : public Qor::Entity {
   class Notifiee : public Qor::NotifieeBase {
    public:
     virtual void onFdbConfig(Fid) {}
+    virtual void onVlanConfig(VlanId) {}
+    virtual void onBridgeMacAddr() {}
   };
 
   explicit Config(Qor::Name name = "config");
@@ -27,9 +31,27 @@ class Config : public Qor::Entity {
   Qor::Ptr<FdbConfig> fdbConfigIs(Fid fid);
   void fdbConfigDel(Fid fid) { fdbConfig_.del(fid); }
 
+  // VLAN to its configuration, in increasing VLAN order.
+  const Qor::OrderedMap<VlanId, Qor::Ptr<VlanConfig>>& vlanConfig() const { return vlanConfig_; }
+  // The configuration of a VLAN, or null when the VLAN is not configured.
+  Qor::Ptr<VlanConfig> vlanConfig(VlanId vlanId) const { return vlanConfig_.value(vlanId); }
+  // The configuration of a VLAN, made when absent.
+  Qor::Ptr<VlanConfig> vlanConfigIs(VlanId vlanId);
+  // A new, empty configuration of a VLAN, replacing the one present.
+  Qor::Ptr<VlanConfig> newVlanConfig(VlanId vlanId);
+  void vlanConfigDel(VlanId vlanId) { vlanConfig_.del(vlanId); }
+
+  // All zeros until configured.
+  const Ovix::EthAddr& bridgeMacAddr() const { return bridgeMacAddr_; }
+  void bridgeMacAddrIs(const Ovix::EthAddr& mac) {
+    Qor::assignAndNotify(bridgeMacAddr_, mac, notifiees_, &Notifiee::onBridgeMacAddr);
+  }
+
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   Qor::OrderedMap<Fid, Qor::Ptr<FdbConfig>> fdbConfig_;
+  Qor::OrderedMap<VlanId, Qor::Ptr<VlanConfig>> vlanConfig_;
+  Ovix::EthAddr bridgeMacAddr_;
 };
 
 }  // namespace Bridging

@@ -6,6 +6,7 @@
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
 #include "platform/qor/Notifier.h"
+#include "platform/state/RouterMacDir.h"
 #include "platform/state/StateEntity.h"
 
 namespace Hardware {
@@ -51,13 +52,6 @@ class VlanToVniMapConfig final : public StateTypes::StateEntity<VlanToVniMapConf
 class VlanToVniMapStatus final : public StateTypes::StateEntity<VlanToVniMapStatus> {
  public:
   static constexpr const char* kTypeName = "Hardware::Vorn::VlanToVniMapStatus";
-  using StateEntity::StateEntity;
-};
-
-// A directory of router MACs (one per producer, or the agent's union).
-class RouterMacDir final : public StateTypes::StateEntity<RouterMacDir> {
- public:
-  static constexpr const char* kTypeName = "Hardware::Vorn::RouterMacDir";
   using StateEntity::StateEntity;
 };
 
