@@ -11,7 +11,25 @@ Status::Status(Qor::Name name)
                    majorUnknown_),
       systemPhyPortId_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onSystemPhyPortId, i); },
                        kNoSystemPhyPortId),
-      lagStatus_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onLagStatus, i); }) {}
+      lagStatus_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onLagStatus, i); }),
+      slotInfo_([this](const std::string& s) { notifiees_.notify(&Notifiee::onSlotInfo, s); }),
+      slotFapType_([this](const std::string& s) { notifiees_.notify(&Notifiee::onSlotFapType, s); },
+                   fapTypeUnknown_) {}
+
+void Status::systemPhyPortIdIs(const Ovix::IntfId& i, U16 id) {
+  const U16 previous = systemPhyPortId_.value(i);
+  if (previous != kNoSystemPhyPortId) {
+    auto it = intfOfSystemPhyPortId_.find(previous);
+    if (it != intfOfSystemPhyPortId_.end() && it->second == i) intfOfSystemPhyPortId_.erase(it);
+  }
+  if (id != kNoSystemPhyPortId) intfOfSystemPhyPortId_[id] = i;
+  systemPhyPortId_.set(i, id);
+}
+
+const Ovix::IntfId* Status::intfOfSystemPhyPortId(U16 id) const {
+  auto it = intfOfSystemPhyPortId_.find(id);
+  return it == intfOfSystemPhyPortId_.end() ? nullptr : &it->second;
+}
 
 std::string Status::fapName(U8 id) const {
   for (const auto& [chip, chipId] : fapId_) {

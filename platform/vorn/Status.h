@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/ovix/IntfId.h"
 #include "platform/qor/Collection.h"
@@ -26,6 +27,8 @@ class Status : public Qor::Entity {
     virtual void onFapRevMajor(const std::string& /*chip*/) {}
     virtual void onSystemPhyPortId(const Ovix::IntfId&) {}
     virtual void onLagStatus(const Ovix::IntfId&) {}
+    virtual void onSlotInfo(const std::string& /*slot*/) {}
+    virtual void onSlotFapType(const std::string& /*slot*/) {}
   };
 
   explicit Status(Qor::Name name = "vorn");
@@ -48,6 +51,9 @@ class Status : public Qor::Entity {
   }
   LagMode lagMode() const { return lagMode_; }
   void lagModeIs(LagMode v) { lagMode_ = v; }
+  // The largest LAG id the system uses; a polled LAG destination above it is out of range.
+  U32 maxLagId() const { return maxLagId_; }
+  void maxLagIdIs(U32 v) { maxLagId_ = v; }
   // FEC indexes follow the revision major of the oldest chip, not its FAP type.
   bool fecIndexByRevMajor() const { return fecIndexByRevMajor_; }
   void fecIndexByRevMajorIs(bool v) { fecIndexByRevMajor_ = v; }
@@ -69,11 +75,24 @@ class Status : public Qor::Entity {
   FapRevMajor fapRevMajor(const std::string& chip) const { return fapRevMajor_.value(chip); }
   void fapRevMajorIs(const std::string& chip, FapRevMajor m) { fapRevMajor_.set(chip, m); }
 
+  // Slot name to the 16-bit chip id of the slot's chip (low 8 bits are the FapId); a slot that
+  // is not listed has no chip.
+  const Qor::OrderedMap<std::string, U32>& slotInfo() const { return slotInfo_; }
+  const U32* slotInfo(const std::string& slot) const { return slotInfo_.find(slot); }
+  void slotInfoIs(const std::string& slot, U32 chipId) { slotInfo_.set(slot, chipId); }
+  void slotInfoDel(const std::string& slot) { slotInfo_.del(slot); }
+  // Slot name to the FAP type of its chip; a missing slot gives fapTypeUnknown_.
+  const Qor::OrderedMap<std::string, FapType>& slotFapType() const { return slotFapType_; }
+  FapType slotFapType(const std::string& slot) const { return slotFapType_.value(slot); }
+  void slotFapTypeIs(const std::string& slot, FapType t) { slotFapType_.set(slot, t); }
+
   // Interface to 16-bit system port id; a missing interface gives kNoSystemPhyPortId (4096).
   const Qor::HashMap<Ovix::IntfId, U16>& systemPhyPortId() const { return systemPhyPortId_; }
   U16 systemPhyPortId(const Ovix::IntfId& i) const { return systemPhyPortId_.value(i); }
-  void systemPhyPortIdIs(const Ovix::IntfId& i, U16 id) { systemPhyPortId_.set(i, id); }
-  void systemPhyPortIdDel(const Ovix::IntfId& i) { systemPhyPortId_.del(i); }
+  void systemPhyPortIdIs(const Ovix::IntfId& i, U16 id);
+  void systemPhyPortIdDel(const Ovix::IntfId& i) { systemPhyPortIdIs(i, kNoSystemPhyPortId); }
+  // The interface of a system port id, the one written last (null when none).
+  const Ovix::IntfId* intfOfSystemPhyPortId(U16 id) const;
   // Interface to its LAG destination; a missing interface gives the default destination.
   const Qor::HashMap<Ovix::IntfId, LagDestinationId>& lagStatus() const { return lagStatus_; }
   const LagDestinationId* lagStatus(const Ovix::IntfId& i) const { return lagStatus_.find(i); }
@@ -87,6 +106,7 @@ class Status : public Qor::Entity {
   U32 maxRemoteMacs_ = 16384;
   FapType oldestFapInSystem_ = fapTypeGen4_;
   LagMode lagMode_ = LagMode::lagMode0;
+  U32 maxLagId_ = 1023;
   bool fecIndexByRevMajor_ = false;
   std::string macTableUpdater_;
   mutable Qor::NotifierList<Notifiee> notifiees_;
@@ -94,6 +114,9 @@ class Status : public Qor::Entity {
   Qor::OrderedMap<std::string, FapRevMajor> fapRevMajor_;
   Qor::HashMap<Ovix::IntfId, U16> systemPhyPortId_;
   Qor::HashMap<Ovix::IntfId, LagDestinationId> lagStatus_;
+  Qor::OrderedMap<std::string, U32> slotInfo_;
+  Qor::OrderedMap<std::string, FapType> slotFapType_;
+  std::unordered_map<U16, Ovix::IntfId> intfOfSystemPhyPortId_;
 };
 
 // The FAP mask type of one chip of the status (0 for an unknown chip or revision).

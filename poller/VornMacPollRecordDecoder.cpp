@@ -1,0 +1,163 @@
+#include "poller/VornMacPollRecordDecoder.h"
+
+#include "macaddr/RoutingEnabled.h"
+#include "macaddr/VornFecIndex.h"
+#include "platform/ringlog/RingLog.h"
+#include "poller/VornMacPollTrace.h"
+#include "registers/VornMactCpuRequestRequest.h"
+#include "src-includes/VornMact/VornMactUtils.h"
+
+namespace Hardware::VornMact {
+namespace {
+
+using Hardware::Vorn::DestIdType;
+using Hardware::Vorn::DestinationId;
+
+constexpr U32 kDestinationValues = 0x10000;
+constexpr U16 kMinSysPhyPortId = 2;
+constexpr U16 kMaxSysPhyPortId = 4095;
+constexpr U32 kLagBit = 0x8000;
+constexpr U32 kFecIndexMask = 0x1FFFF;
+constexpr U32 kSysPhyPortIdMask = 0x7FFF;
+
+constexpr U8 idTypeOf(DestIdType t) { return static_cast<U8>(t); }
+
+Bridging::EntryType localEntryType(bool dynamic, bool swProgrammed) {
+  if (!dynamic) return Bridging::EntryType::configuredStatic;
+  return swProgrammed ? Bridging::EntryType::peerDynamic : Bridging::EntryType::learnedDynamic;
+}
+
+Bridging::EntryType remoteEntryType(bool dynamic, bool swProgrammed) {
+  if (!dynamic) return Bridging::EntryType::remoteConfigured;
+  return swProgrammed ? Bridging::EntryType::remoteReceived : Bridging::EntryType::remoteLearned;
+}
+
+}  // namespace
+
+VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
+                                                   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                                                   const Qor::Ptr<const LagDestIdMapping>& lagDestIdMapping,
+                                                   const Qor::Ptr<const IxoTypes::MacTable>& routerMacTable,
+                                                   const Qor::Ptr<const Routing::RoutingInfo>& routingInfo,
+                                                   const Qor::Ptr<const Routing6::RoutingInfo>& routing6Info,
+                                                   const Qor::Ptr<MacFlushTable>& flushTable)
+    : chipType_(chipType),
+      vornStatus_(vornStatus),
+      routerMacTable_(routerMacTable),
+      routingInfo_(routingInfo),
+      routing6Info_(routing6Info),
+      flushTable_(flushTable),
+      receiveFecIndex_(vornFecReceiveL2FecIndex(vornStatus)),
+      lagIdMask_(Hardware::Vorn::lagIdMaskForMode(vornStatus->oldestFapInSystem(), vornStatus->lagMode())),
+      maxLagId_(vornStatus->maxLagId()),
+      intfOfDest_(kDestinationValues, nullptr) {
+  for (U32 id = kMinSysPhyPortId; id <= kMaxSysPhyPortId; ++id) {
+    intfOfDest_[id] = vornStatus->intfOfSystemPhyPortId(static_cast<U16>(id));
+  }
+  if (lagDestIdMapping) {
+    for (const auto& [destId, lag] : lagDestIdMapping->destIdToLag()) {
+      if (destId < kDestinationValues) intfOfDest_[destId] = &lag;
+    }
+  }
+}
+
+bool VornMacPollRecordDecoder::routerInterfaceIsRouter() {
+  if (!routerIsRouter_) routerIsRouter_ = routingInfo_ && routing6Info_ && routingEnabled(routingInfo_, routing6Info_);
+  return *routerIsRouter_;
+}
+
+void VornMacPollRecordDecoder::flushStale(const DestinationId& destId) {
+  flushTable_->flushEntryIs(FlushTableEntry{0, destId}, true);
+}
+
+std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* record, U32 idx) {
+  const Qor::TraceFacility& trace = pollerTrace();
+  // The view reads only; it takes a writable buffer.
+  Hardware::VornMactCpuRequestRequest r(chipType_, const_cast<U8*>(record), kLemEntryBytes, true, 0);
+  const bool dynamic = r.lemReqPayloadIsDynamic() != 0;
+  const bool swProgrammed = r.lemReqPayloadSwProgrammedBit() != 0;
+  const bool fec = r.lemReqPayloadFecBit() != 0;
+  const U64 payload = r.lemReqPayload();
+  QTRACE(trace, 9,
+         " idx " << idx << " hwEntryIsPolled " << unsigned{r.lemReqPayloadPolledBit()} << " hwEntryIsDynamic "
+                 << dynamic << " hwEntryisProgrammed " << swProgrammed << " hwEntryLemPayloadFecBit " << fec
+                 << " payload: " << payload);
+
+  VornMacTableEntry e;
+  e.entryType = localEntryType(dynamic, swProgrammed);
+  e.hwEntryIsDynamic = dynamic;
+  const Ovix::EthAddr mac =
+      Ovix::EthAddr::fromWords(r.lemReqMffMacAddrWord0(), r.lemReqMffMacAddrWord1(), r.lemReqMffMacAddrWord2());
+  const U32 vlan = r.lemReqMffVsi();
+  if (vlan < Bridging::VlanId::min || vlan > Bridging::VlanId::max) {
+    QTRACE(trace, 2, " Ignoring out-of-range vlan " << vlan);
+    RingLog::log(" Ignoring out-of-range vlan ", vlan);
+    return std::nullopt;
+  }
+  e.key = Bridging::MacVlanPair{mac, vlan};
+
+  const U32 l16 = static_cast<U32>(payload & 0xFFFF);
+  const U32 l19 = static_cast<U32>(payload & 0x7FFFF);
+  if (fec) {
+    const U32 index = static_cast<U32>(payload & kFecIndexMask);
+    e.destId = DestinationId(index, idTypeOf(DestIdType::fec));
+    if (routerMacTable_ && routerMacTable_->macEntry(e.key) != nullptr) {
+      QTRACE(trace, 9, "Found Router MAC address for vlan: " << vlan);
+      e.intfName = routerInterfaceIsRouter() ? "Router" : "Cpu";
+    } else if (index == receiveFecIndex_) {
+      e.intfName = "Cpu";
+    } else {
+      e.intfName = "Vxlan1";
+      e.entryType = remoteEntryType(dynamic, swProgrammed);
+      QTRACE(trace, 9, "Found Remote MAC " << mac << " pointing to FEC " << index << " entryType: " << e.entryType);
+    }
+  } else if (l16 == kDropDestination) {
+    e.destId = DestinationId(kDropDestination, idTypeOf(DestIdType::drop));
+  } else if (mac.isMulticast()) {
+    e.destId = DestinationId(l16, kMulticastIdType);
+  } else if ((payload & kLagBit) != 0) {
+    const U32 lagId = lagIdMask_ & l19;
+    e.destId = DestinationId(l16, idTypeOf(DestIdType::lag));
+    const Ovix::IntfId* lag = intfOfDest_[Hardware::Vorn::kLagDestinationBits | lagId];
+    if (lag == nullptr) {
+      if (lagId > maxLagId_) {
+        QTRACE(trace, 2, " Ignoring out-of-range LagId: " << lagId);
+        RingLog::log(" Ignoring out-of-range LagId ", lagId);
+      } else if (flushTable_) {
+        QTRACE(trace, 6, " Enqueuing flush for stale hw lag " << lagId);
+        flushStale(e.destId);
+      }
+      return std::nullopt;
+    }
+    e.intfName = *lag;
+  } else {
+    const U32 id = static_cast<U32>(payload & kSysPhyPortIdMask);
+    if (id < kMinSysPhyPortId || id > kMaxSysPhyPortId) {
+      QTRACE(trace, 2, " Ignoring out-of-range SysPhyPortId: " << " Payload = " << l19 << " SysPhyPortId  = " << id);
+      RingLog::log(" Ignoring out-of-range SysPhyPortId: ", " Payload = ", l19, " SysPhyPortId  = ", id);
+      return std::nullopt;
+    }
+    e.destId = DestinationId(id, idTypeOf(DestIdType::sysPort));
+    const Ovix::IntfId* intf = intfOfDest_[id];
+    if (intf == nullptr) {
+      QTRACE(trace, 2, " NULL IntfId: Index = " << idx << " Vlan = " << vlan << " MAC Address = " << mac);
+      RingLog::log(" NULL IntfId: Index = ", idx, " Vlan = ", vlan, " MAC Address = ", mac);
+      if (flushTable_) {
+        QTRACE(trace, 6, " Enqueuing flush for NULL IntfId with destId " << e.destId);
+        flushStale(e.destId);
+      }
+      return std::nullopt;
+    }
+    e.intfName = *intf;
+  }
+
+  e.ageStatus = AgeStatus(r.lemReqAgePayloadAgeStatus());
+  e.saDrop = r.lemReqSaDropBit() != 0;
+  QTRACE(trace, 9,
+         "Index = " << idx << " Dest = 0x" << std::hex << l19 << std::dec << " Intf = " << e.intfName
+                    << " Vlan = " << vlan << " MAC Address = " << mac << " Age = " << e.ageStatus
+                    << " Dynamic = " << dynamic << " drop = " << e.saDrop);
+  return e;
+}
+
+}  // namespace Hardware::VornMact
