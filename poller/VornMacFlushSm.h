@@ -1,0 +1,122 @@
+// The flush writer: the middle of the flush chain. Once the offload processor (OLP) is off
+// (and, on the flush-database access road, the access is on) it moves the queued flush
+// requests into its output table and sends, per request and chip revision group, one
+// traversal flush over the whole MAC table on the flush ring; when the ring has completed
+// everything it asks for the access to be switched off (access road) and for the OLP to be
+// switched on again. It talks to the OLP and access writers only through their request tables.
+//
+// A switch-off acknowledged while a switch-on queued after it is still to run (or a switch-on
+// of the access while a switch-off is still to run) does not start a flush: the writer asks
+// for the step again, so that its acknowledgement comes after the other one, and no flush runs
+// with the OLP on or the access off. Whenever the ring is level with nothing left to flush,
+// the chain's end is requested, so the OLP never stays off.
+#pragma once
+
+#include <memory>
+
+#include "agent/VornMactInfo.h"
+#include "commands/MactPollerStatus.h"
+#include "commands/MactSchanWriteSm.h"
+#include "platform/schanaccel/CoprocessorStatus.h"
+#include "platform/vorn/Status.h"
+#include "poller/FlushRoad.h"
+#include "poller/MacFlushTable.h"
+#include "poller/MactReqEnabledStatus.h"
+
+namespace Hardware::VornMact {
+
+class VornMacFlushSm : public MactSchanWriteSm {
+ public:
+  static constexpr const char* kBacklogEnvVar = "VORNMACT_MACFLUSH_BACKLOG_SIZE";
+
+  class QorOlpProcessorStatus : public Qor::Reactor<MactReqEnabledStatus> {
+   public:
+    QorOlpProcessorStatus(VornMacFlushSm* owner, const Qor::Ptr<MactReqEnabledStatus>& s)
+        : Qor::Reactor<MactReqEnabledStatus>(owner, s), owner_(owner) {}
+    void onDisableCompletedVersion() override { owner_->handleOlpDisabled(); }
+    void onEnableCompletedVersion() override { owner_->handleOlpEnabled(); }
+
+   private:
+    VornMacFlushSm* owner_;  // not owned
+  };
+  class QorMmuAccessFluDbStatus : public Qor::Reactor<MactReqEnabledStatus> {
+   public:
+    QorMmuAccessFluDbStatus(VornMacFlushSm* owner, const Qor::Ptr<MactReqEnabledStatus>& s)
+        : Qor::Reactor<MactReqEnabledStatus>(owner, s), owner_(owner) {}
+    void onEnableCompletedVersion() override { owner_->handleFlush(); }
+    void onDisableCompletedVersion() override { owner_->handleMmuAccessFluDbDisabled(); }
+
+   private:
+    VornMacFlushSm* owner_;  // not owned
+  };
+
+  // A null entity leaves its reactor out. Arms nothing.
+  VornMacFlushSm(const Qor::Ptr<const Qor::Clock>& clock, const Qor::Ptr<SchanAccel::CmdRingConfig>& cmdRingConfig,
+                 const Qor::Ptr<SchanAccel::CmdRingStatus>& cmdRingStatus, U32 maxBatchSize,
+                 const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor,
+                 const Qor::Ptr<MacFlushTable>& flushTableIn, const VornMactInfo& mactInfo,
+                 const Qor::Ptr<MacFlushTable>& flushTableOut, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                 const Qor::Ptr<MactReqEnabledStatus>& olpProcessorStatus,
+                 const Qor::Ptr<MactReqEnabledStatus>& mmuAccessFluDbStatus,
+                 const Qor::Ptr<MactPollerStatus>& pollerStatus);
+  static Qor::Ptr<VornMacFlushSm> VornMacFlushSmIs(
+      const Qor::Ptr<const Qor::Clock>& clock, const Qor::Ptr<SchanAccel::CmdRingConfig>& cmdRingConfig,
+      const Qor::Ptr<SchanAccel::CmdRingStatus>& cmdRingStatus, U32 maxBatchSize,
+      const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor,
+      const Qor::Ptr<MacFlushTable>& flushTableIn, const VornMactInfo& mactInfo,
+      const Qor::Ptr<MacFlushTable>& flushTableOut, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+      const Qor::Ptr<MactReqEnabledStatus>& olpProcessorStatus,
+      const Qor::Ptr<MactReqEnabledStatus>& mmuAccessFluDbStatus, const Qor::Ptr<MactPollerStatus>& pollerStatus);
+  const char* fwkType() const override { return "Hardware::VornMact::VornMacFlushSm"; }
+
+  Qor::String8 backlogEnvVar() const override { return kBacklogEnvVar; }
+  U16 defaultBacklogSize() const override { return kDefaultBacklogSize; }
+  void handleCmdRingCompleted() override;
+  // Sends every request of flushTableOut; called by the base's timer pass with the gate open.
+  void enqueueCmds() override;
+
+  // The OLP switch-off was acknowledged.
+  void handleOlpDisabled();
+  // Moves the queued requests to flushTableOut and fires the timer.
+  void handleFlush();
+  // The access switch-off was acknowledged: the OLP may go on again.
+  void handleMmuAccessFluDbDisabled();
+  // The OLP switch-on was acknowledged.
+  void handleOlpEnabled();
+  // One completed command; only traced.
+  void dequeueCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd);
+
+  const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor() const { return attachedCoprocessor_; }
+  const Qor::Ptr<MacFlushTable>& flushTableIn() const { return flushTableIn_; }
+  const VornMactInfo& mactInfo() const { return mactInfo_; }
+  const Qor::Ptr<MacFlushTable>& flushTableOut() const { return flushTableOut_; }
+  const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus() const { return vornStatus_; }
+  const Qor::Ptr<MactPollerStatus>& pollerStatus() const { return pollerStatus_; }
+  // The road of the oldest chip in the system, read at each decision.
+  FlushRoad road() const;
+
+ private:
+  // The ring has completed everything enqueued, the writer is not stalled and nothing waits
+  // in flushTableOut.
+  bool idle() const;
+  // When idle: the access switch-off (access road) or the OLP switch-on (direct road).
+  void requestChainEndIfIdle();
+  void requestOlpOn();
+
+  Qor::Ptr<const SchanAccel::CoprocessorStatus> attachedCoprocessor_;
+  Qor::Ptr<MacFlushTable> flushTableIn_;
+  VornMactInfo mactInfo_;
+  Qor::Ptr<MacFlushTable> flushTableOut_;
+  Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
+  Qor::Ptr<MactReqEnabledStatus> olpProcessorStatus_;
+  std::unique_ptr<QorOlpProcessorStatus> qorOlpProcessorStatus_;
+  Qor::Ptr<MactReqEnabledStatus> mmuAccessFluDbStatus_;
+  std::unique_ptr<QorMmuAccessFluDbStatus> qorMmuAccessFluDbStatus_;
+  Qor::Ptr<MactPollerStatus> pollerStatus_;
+  // A switch-on of the OLP was asked for and not yet acknowledged.
+  bool olpSwitchOnPending_ = false;
+  // A switch-off of the access was asked for and not yet acknowledged.
+  bool accessSwitchOffPending_ = false;
+};
+
+}  // namespace Hardware::VornMact
