@@ -1,0 +1,164 @@
+#include "macaddr/VornMacAddrSchanSm.h"
+
+#include <sstream>
+
+#include "commands/MactSchanCpuRequestMacAddCmd.h"
+#include "commands/MactSchanCpuRequestMacDelCmd.h"
+#include "commands/MactSchanMacMarkCmd.h"
+#include "commands/MactSchanMacSweepCmd.h"
+#include "platform/qor/FatalAssertion.h"
+#include "platform/qor/Trace.h"
+#include "platform/ringlog/RingLog.h"
+#include "platform/schanaccel/SchanCmdBatchBuilder.h"
+
+namespace Hardware::VornMact {
+namespace {
+
+const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
+
+std::string hexText(U32 v) {
+  std::ostringstream s;
+  s << std::hex << v;
+  return s.str();
+}
+
+}  // namespace
+
+const VornMacAddrSchanSm::CompletionRow VornMacAddrSchanSm::kCompletionRows[] = {
+    {MactCmdType::macInsert_, &VornMacAddrSchanSm::handleInsertCompleted},
+    {MactCmdType::macDelete_, &VornMacAddrSchanSm::handleDeleteCompleted},
+    {MactCmdType::macMark_, &VornMacAddrSchanSm::handleMarkCompleted},
+    {MactCmdType::macSweep_, &VornMacAddrSchanSm::handleSweepCompleted},
+};
+
+VornMacAddrSchanSm::VornMacAddrSchanSm(const Qor::Ptr<const Qor::Clock>& clock,
+                                       const Qor::Ptr<SchanAccel::CmdRingConfig>& cmdRingConfig,
+                                       const Qor::Ptr<SchanAccel::CmdRingStatus>& cmdRingStatus, U32 maxBatchSize,
+                                       const Qor::Ptr<MacHostTable>& macHostTable,
+                                       const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor,
+                                       const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                                       const Qor::Ptr<PendingMacTable>& pendingLearnedRemoteMacTable)
+    : MactSchanWriteSm(clock, cmdRingConfig, cmdRingStatus, maxBatchSize),
+      vornStatus_(vornStatus),
+      pendingLearnedRemoteMacTable_(pendingLearnedRemoteMacTable) {
+  if (macHostTable) qorMacHostTable_ = std::make_unique<QorMacHostTable>(this, macHostTable);
+  if (attachedCoprocessor) qorAttachedCoprocessor_ = std::make_unique<QorAttachedCoprocessor>(this, attachedCoprocessor);
+}
+
+Qor::Ptr<VornMacAddrSchanSm> VornMacAddrSchanSm::VornMacAddrSchanSmIs(
+    const Qor::Ptr<const Qor::Clock>& clock, const Qor::Ptr<SchanAccel::CmdRingConfig>& cmdRingConfig,
+    const Qor::Ptr<SchanAccel::CmdRingStatus>& cmdRingStatus, U32 maxBatchSize,
+    const Qor::Ptr<MacHostTable>& macHostTable, const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor,
+    const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+    const Qor::Ptr<PendingMacTable>& pendingLearnedRemoteMacTable) {
+  auto sm = Qor::makePtr<VornMacAddrSchanSm>(clock, cmdRingConfig, cmdRingStatus, maxBatchSize, macHostTable,
+                                             attachedCoprocessor, vornStatus, pendingLearnedRemoteMacTable);
+  sm->hasNotificationActiveIs(true);
+  return sm;
+}
+
+VornMacAddrSchanSm::~VornMacAddrSchanSm() { qorDoZombieReactors(true); }
+
+void VornMacAddrSchanSm::qorDoZombieReactors(bool zombie) {
+  MactSchanWriteSm::qorDoZombieReactors(zombie);
+  if (qorMacHostTable_) qorMacHostTable_->zombieIs(zombie);
+  if (qorAttachedCoprocessor_) qorAttachedCoprocessor_->zombieIs(zombie);
+}
+
+void VornMacAddrSchanSm::handleHostUpdate() {
+  QTRACE(trace(), 5, "VornMacAddrSchanSm::handleHostUpdate");
+  timeMinIs(0);
+}
+
+void VornMacAddrSchanSm::handleAttachedCoprocessor(const Qor::String8& name) {
+  const SchanAccel::Coprocessor coprocessor = attachedCoprocessor()->coprocessor(name);
+  const bool attached = !(coprocessor == SchanAccel::Coprocessor());
+  QTRACE(trace(), 5, "VornMacAddrSchanSm::handleAttachedCoprocessor " << name << (attached ? " attached" : " detached"));
+  if (attached) timeMinIs(0);
+}
+
+void VornMacAddrSchanSm::enqueueCmds() {
+  QTRACE(trace(), 7, "VornMacAddrSchanSm::enqueueCmds");
+  const Qor::Ptr<MacHostTable> table = macHostTable();
+  if (!table) return;
+  SchanAccel::SchanCmdBatchBuilder builder(maxBatchSize());
+  const SchanAccel::Fapmask allFaps = SchanAccel::Fapmask::allFaps();
+  // Each entry leaves the table as its command is built, so the walk takes the table's first
+  // entry until none is left; a write made meanwhile is a new entry and is taken too.
+  while (!table->hostEntry().empty()) {
+    const MacHostEntry entry = table->hostEntry().begin()->second;
+    if (entry.destId.isNull()) {
+      QTRACE(trace(), 7, " Remove mac entry" << " vlan " << entry.key.vlanId << " " << entry.key.mac);
+      builder.enq(mactSchanCpuRequestMacDelCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
+                                                      entry.destId));
+    } else {
+      QTRACE(trace(), 7, " Adding mac entry" << " vlan " << entry.key.vlanId << " mac " << entry.key.mac << " dest "
+                                             << entry.destId << " type " << entry.entryType);
+      builder.enq(mactSchanCpuRequestMacAddCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
+                                                      entry.destId, entry.entryType));
+    }
+    table->hostEntryDel(entry.key);
+  }
+  enqueueBatchesToCmdRing(builder.cmdBatches());
+}
+
+void VornMacAddrSchanSm::handleCmdRingCompleted() {
+  const Qor::Ptr<SchanAccel::CmdRingStatus> status = cmdRingStatus();
+  if (!status) return;
+  const U64 version = status->completedVersion();
+  QTRACE(trace(), 9, "VornMacAddrSchanSm::handleCmdRingCompleted " << status->name() << " " << version);
+  while (const Qor::Ptr<SchanAccel::CmdsStatus> done = status->cmdsCompletedDeq()) {
+    while (const Qor::Ptr<SchanAccel::SchanCmds> batch = done->cmdBatchDeq()) {
+      for (const Qor::Ptr<SchanAccel::SchanCmdBase>& cmd : batch->cmds()) dequeueCmd(cmd);
+    }
+  }
+  acknowledgeAndResume(version);
+}
+
+void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBase>& cmd) {
+  const auto* mactCmd = dynamic_cast<const MactSchanCmd*>(cmd.get());
+  Qor::assertThat(mactCmd != nullptr, "mactCmd");
+  for (const CompletionRow& row : kCompletionRows) {
+    if (row.cmdType == mactCmd->cmdType()) return (this->*row.handle)(*mactCmd);
+  }
+  QTRACE(trace(), 2, "VornMacAddrSchanSm::dequeueCmd" << " Unexpected cmd:" << mactCmd->cmdType());
+  RingLog::log("VornMacAddrSchanSm::", "dequeueCmd", " Unexpected cmd:", mactCmd->cmdType());
+  Qor::fatal("false");
+}
+
+void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
+  const auto* addCmd = dynamic_cast<const MactSchanCpuRequestMacAddCmd*>(&cmd);
+  Qor::assertThat(addCmd != nullptr, "addCmd");
+  QTRACE(trace(), 7, "MAC add completed: vlan:" << addCmd->vlanId() << " destId:" << addCmd->destId()
+                                                << " mac:" << addCmd->mac() << " entryType:" << addCmd->entryType());
+  RingLog::log("MAC add completed: vlan:", addCmd->vlanId(), " destId:0x", hexText(addCmd->destId().value()),
+               " mac:", addCmd->mac(), " entryType:", addCmd->entryType());
+  if (addCmd->entryType() != Bridging::EntryType::remoteLearned || !pendingLearnedRemoteMacTable_) return;
+  const Bridging::MacVlanPair key{addCmd->mac(), addCmd->vlanId()};
+  QTRACE(trace(), 7, " remove " << key << " from pendingLearnedRemoteMacTable");
+  RingLog::log(" remove vlan:", key.vlanId, " mac:", key.mac, " from pendingLearnedRemoteMacTable");
+  pendingLearnedRemoteMacTable_->macEntryDel(key);
+}
+
+void VornMacAddrSchanSm::handleDeleteCompleted(const MactSchanCmd& cmd) {
+  const auto* delCmd = dynamic_cast<const MactSchanCpuRequestMacDelCmd*>(&cmd);
+  Qor::assertThat(delCmd != nullptr, "delCmd");
+  QTRACE(trace(), 7, "MAC del completed: vlan:" << delCmd->vlanId() << " destId:" << delCmd->destId()
+                                                << " mac:" << delCmd->mac());
+  RingLog::log("MAC del completed: vlan:", delCmd->vlanId(), " destId:0x", hexText(delCmd->destId().value()),
+               " mac:", delCmd->mac());
+}
+
+void VornMacAddrSchanSm::handleMarkCompleted(const MactSchanCmd& cmd) {
+  Qor::assertThat(dynamic_cast<const MactSchanMacMarkCmd*>(&cmd) != nullptr, "markCmd");
+  QTRACE(trace(), 7, "Mark cmd completed: fapmask: " << cmd.fapmask());
+  RingLog::log("Mark cmd completed: fapmask: ", cmd.fapmask());
+}
+
+void VornMacAddrSchanSm::handleSweepCompleted(const MactSchanCmd& cmd) {
+  Qor::assertThat(dynamic_cast<const MactSchanMacSweepCmd*>(&cmd) != nullptr, "sweepCmd");
+  QTRACE(trace(), 7, "Sweep cmd completed: fapmask: " << cmd.fapmask());
+  RingLog::log("Sweep cmd completed: fapmask: ", cmd.fapmask());
+}
+
+}  // namespace Hardware::VornMact

@@ -1,0 +1,200 @@
+#include "platform/ixo/MacAddrSm.h"
+
+#include <sstream>
+
+namespace Ixo {
+
+class MacAddrSm::QorBridgingConfig : public Qor::Reactor<const Bridging::Config> {
+ public:
+  QorBridgingConfig(MacAddrSm* owner, const Qor::Ptr<const Bridging::Config>& c)
+      : Qor::Reactor<const Bridging::Config>(owner, c), owner_(owner) {}
+  void onFdbConfig(Bridging::Fid fid) override { owner_->handleFdbConfig(fid); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+class MacAddrSm::QorFdbConfig : public Qor::Reactor<const Bridging::FdbConfig> {
+ public:
+  QorFdbConfig(MacAddrSm* owner, const Qor::Ptr<const Bridging::FdbConfig>& c)
+      : Qor::Reactor<const Bridging::FdbConfig>(owner, c), owner_(owner) {}
+  void onConfiguredHost(const Ovix::EthAddr& mac) override {
+    owner_->decideEntry(Bridging::MacVlanPair{mac, notifier()->fid()});
+  }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+class MacAddrSm::QorMacTableIn : public Qor::Reactor<IxoTypes::MacTable> {
+ public:
+  QorMacTableIn(MacAddrSm* owner, const Qor::Ptr<IxoTypes::MacTable>& t)
+      : Qor::Reactor<IxoTypes::MacTable>(owner, t), owner_(owner) {}
+  void onMacEntry(const Bridging::MacVlanPair& key) override { owner_->mirrorMacEntry(key); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+namespace {
+
+template <class... A>
+std::string callText(const char* name, const A&... args) {
+  std::ostringstream s;
+  s << name << "(";
+  const char* sep = "";
+  ((s << sep << args, sep = ", "), ...);
+  s << ")";
+  return s.str();
+}
+
+}  // namespace
+
+MacAddrSm::MacAddrSm(const Qor::Ptr<IxoCommonSmData>& acsd, const Qor::Ptr<IxoCommonMulticastData>& multicastData,
+                     const Qor::Ptr<IxoTypes::MacTable>& macTableIn,
+                     const Qor::Ptr<const IxoTypes::MacTable>& routerMacTable,
+                     const Qor::Ptr<Bridging::Status>& bridgingStatus,
+                     const Qor::Ptr<Bridging::HostTableFlushRequestDir>& hostTableFlushRequestDir,
+                     const Qor::Ptr<const Bridging::Config>& bridgingConfig,
+                     const Qor::Ptr<const Interface::AllEthPhyIntfConfigDir>& ethPhyIntfConfigDir,
+                     const Qor::Ptr<const Interface::AllEthPhyIntfStatusDir>& ethPhyIntfStatusDir,
+                     const Qor::Ptr<VlanHelper>& vlanHelper, const Qor::Ptr<Mlag::HostTable>& mlagHostTable,
+                     const Qor::Ptr<const Mlag::Status>& mlagStatus,
+                     const Qor::Ptr<IxoHelper::IxoHelperMacAddrSm>& helper,
+                     const Qor::Ptr<const FastServerFailover::Status>& fsfStatus,
+                     const Qor::Ptr<Vxlan::VxlanConfigDir>& vxlanConfigDir,
+                     const Qor::Ptr<VXLAN::RemoteMacInfoDir>& remoteMacInfoDir,
+                     const Qor::Ptr<const Bridging::RemoteMacTable>& remoteMacTable,
+                     const Qor::Ptr<Dot1x::HostTable>& dot1xHostTable, const Qor::Ptr<const Dot1x::Status>& dot1xStatus,
+                     const Qor::Ptr<L2Rib::HostInput>& l2RibHostInput,
+                     const Qor::Ptr<const L2Rib::HostOutput>& l2RibHostOutput,
+                     const Qor::Ptr<SwTunnelGroupIdManager>& swTunnelGroupIdManager)
+    : acsd_(acsd),
+      macTableIn_(macTableIn),
+      bridgingStatus_(bridgingStatus),
+      bridgingConfig_(bridgingConfig),
+      helper_(helper) {
+  // Held for the machine's life, as the layer's own machine holds them; the stand-in reads
+  // none of them.
+  const Qor::Ptr<const Qor::PtrInterface> held[] = {
+      multicastData,  routerMacTable,   hostTableFlushRequestDir, ethPhyIntfConfigDir, ethPhyIntfStatusDir,
+      vlanHelper,     mlagHostTable,    mlagStatus,               fsfStatus,           vxlanConfigDir,
+      remoteMacInfoDir, remoteMacTable, dot1xHostTable,           dot1xStatus,         l2RibHostInput,
+      l2RibHostOutput, swTunnelGroupIdManager};
+  for (const auto& input : held) {
+    if (input) heldInputs_.push_back(input);
+  }
+  if (bridgingConfig_) qorBridgingConfig_ = std::make_unique<QorBridgingConfig>(this, bridgingConfig_);
+  if (macTableIn_) qorMacTableIn_ = std::make_unique<QorMacTableIn>(this, macTableIn_);
+}
+
+MacAddrSm::~MacAddrSm() = default;
+
+void MacAddrSm::initializedIs(bool initialized) {
+  const bool starting = initialized && !this->initialized();
+  IxoBaseSm::initializedIs(initialized);
+  if (!starting) return;
+  callIs(callText("initializedIs", "true"));
+  if (helper_) helper_->hwInit();
+  if (!bridgingConfig_) return;
+  bridgingConfig_->fdbConfig().forEach([this](Bridging::Fid fid, const Qor::Ptr<Bridging::FdbConfig>&) {
+    handleFdbConfig(fid);
+  });
+}
+
+void MacAddrSm::handleFdbConfig(Bridging::Fid fid) {
+  const Qor::Ptr<const Bridging::FdbConfig> config = bridgingConfig_->fdbConfig(fid);
+  auto& reactor = qorFdbConfig_[fid];
+  if (!config) {
+    reactor.reset();
+    qorFdbConfig_.erase(fid);
+  } else if (!reactor || reactor->notifier() != config) {
+    reactor = std::make_unique<QorFdbConfig>(this, config);
+  }
+  if (!initialized()) return;
+  // Every key programmed under the FID or configured in it is decided again.
+  std::vector<Bridging::MacVlanPair> keys;
+  for (const auto& [key, type] : programmed_) {
+    (void)type;
+    if (key.vlanId == fid) keys.push_back(key);
+  }
+  if (config) {
+    for (const auto& [mac, host] : config->configuredHost()) {
+      (void)host;
+      keys.push_back(Bridging::MacVlanPair{mac, fid});
+    }
+  }
+  for (const auto& key : keys) decideEntry(key);
+}
+
+void MacAddrSm::reevaluateEntry(const Bridging::MacVlanPair& key) {
+  callIs(callText("reevaluateEntry", key));
+  decideEntry(key);
+}
+
+void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
+  if (!initialized() || !helper_) return;
+  const Qor::Ptr<const Bridging::FdbConfig> config =
+      bridgingConfig_ ? bridgingConfig_->fdbConfig(static_cast<Bridging::Fid>(key.vlanId)) : nullptr;
+  const Bridging::ConfiguredHost* host = config ? config->configuredHost(key.mac) : nullptr;
+  const auto programmed = programmed_.find(key);
+  if (host == nullptr) {
+    if (programmed == programmed_.end()) return;
+    const Bridging::EntryType entryType = programmed->second;
+    programmed_.erase(programmed);
+    helper_->removeHost(key, entryType);
+    return;
+  }
+  const IxoTypes::TableAddStatus status = helper_->addHost(key, host->intf, 0, false, host->entryType);
+  if (status == IxoTypes::TableAddStatus::added) {
+    programmed_[key] = host->entryType;
+  } else if (programmed != programmed_.end()) {
+    // The entry can no longer be programmed where it was: it leaves the hardware.
+    const Bridging::EntryType entryType = programmed->second;
+    programmed_.erase(programmed);
+    helper_->removeHost(key, entryType);
+  }
+}
+
+void MacAddrSm::bridgingStatusWriterIs(bool writer) {
+  if (writer == bridgingStatusWriter_) return;
+  bridgingStatusWriter_ = writer;
+  callIs(callText("bridgingStatusWriterIs", writer ? "true" : "false"));
+  if (!writer || !macTableIn_) return;
+  for (const auto& key : macTableIn_->macEntry().keys()) mirrorMacEntry(key);
+}
+
+void MacAddrSm::mirrorMacEntry(const Bridging::MacVlanPair& key) {
+  if (!bridgingStatusWriter_ || !bridgingStatus_) return;
+  const auto fid = static_cast<Bridging::Fid>(key.vlanId);
+  const IxoTypes::MacAddressTableEntry* entry = macTableIn_->macEntry(key);
+  if (entry == nullptr) {
+    if (const Qor::Ptr<Bridging::FdbStatus> status = bridgingStatus_->fdbStatus(fid)) status->learnedHostDel(key.mac);
+    return;
+  }
+  Bridging::LearnedHost host;
+  host.address = key.mac;
+  host.intf = entry->intf();
+  host.entryType = entry->entryType();
+  bridgingStatus_->fdbStatusIs(fid)->learnedHostIs(host);
+}
+
+void MacAddrSm::processFlushReq(U16 vlan, Ovix::IntfId intf) {
+  callIs(callText("processFlushReq", vlan, intf));
+  if (!helper_) return;
+  if (intf.empty()) {
+    if (vlan == 0) {
+      helper_->flushAll();
+    } else {
+      helper_->flushVlan(vlan);
+    }
+  } else if (intf.isLag()) {
+    helper_->flushVlanLag(vlan, intf);
+  } else {
+    helper_->flushVlanPort(vlan, intf);
+  }
+}
+
+void MacAddrSm::handleIntf(Ovix::IntfId intf) { callIs(callText("handleIntf", intf)); }
+
+}  // namespace Ixo
