@@ -52,7 +52,7 @@ void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Ha
   U8 schanAux = 0;
   U8 schanBlock = 0;
   Hardware::VornMactCpuRequestRequest::getSchanAddress(chipType, 0, address, schanAux, schanBlock, coreId, 0, 0);
-  fillCmdletHeader(buf, kOpcode, 0, schanBlock, kDataBytes);
+  fillCmdletHeader(buf, kOpcode, 0, schanBlock, kDataBytes, chipType);
 
   record.lemReqMffIsKeyIs(1);
   record.lemReqMffMacAddrWord2Is(mac_.word(2));

@@ -38,7 +38,7 @@ Register fill(const SchanAccel::SchanCmdBase& cmd, SchanAccel::SchanCmdletBuf* b
   const U16 dataLen = static_cast<U16>(Register::regWidth(chipType, 0) * 4);
   Register reg(chipType, buf + kImageByte, dataLen, bufferInitialized, 0);
   const Address a = addressOf<Register>(chipType, coreId);
-  cmd.fillCmdletHeader(buf, kOpcode, 0, a.schanBlock, dataLen);
+  cmd.fillCmdletHeader(buf, kOpcode, 0, a.schanBlock, dataLen, chipType);
   SchanAccel::cmdletWordIs(buf, kAddressWord, a.address);
   return reg;
 }

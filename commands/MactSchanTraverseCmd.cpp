@@ -69,7 +69,7 @@ void MactSchanTraverseCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hard
 void MactSchanTraverseCmd::fillHeader(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId) {
   std::memset(buf, 0, kMessageWords * 4);
   Hardware::VornMactFlushDbRequest rule(chipType, buf + kRuleByte, kRuleBytes, false, 0);
-  fillCmdletHeader(buf, kOpcode, 0, flushDbBlock(chipType, coreId), kDataBytes);
+  fillCmdletHeader(buf, kOpcode, 0, flushDbBlock(chipType, coreId), kDataBytes, chipType);
   SchanAccel::cmdletWordIs(buf, kWidthWord, rule.tableWidth() & 0xFFFFU);
   SchanAccel::cmdletWordIs(buf, kIdxCurrentWord, idxCurrent_);
   SchanAccel::cmdletWordIs(buf, kIdxEndWord, idxEnd_);

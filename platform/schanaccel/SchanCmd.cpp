@@ -6,11 +6,13 @@ namespace SchanAccel {
 
 void SchanCmdBase::fillCmdletHeader(U8* buf, U32 opcode, U32 dstPort, U32 block, U32 dataLenBytes) const {
   (void)dstPort;
-  const U32 blockShift = hver_ == 3 ? 20 : 19;
-  const U32 blockMask = hver_ == 3 ? 0x3F : 0x7F;
-  const U32 word = ((opcode & 0x3F) << 26) | ((block & blockMask) << blockShift) | ((dataLenBytes & 0x7F) << 7);
-  // Little-endian word 0.
-  for (int i = 0; i < 4; ++i) buf[i] = static_cast<U8>(word >> (8 * i));
+  cmdletWordIs(buf, 0, cmdletHeaderWord(hver_, opcode, block, dataLenBytes));
+}
+
+void SchanCmdBase::fillCmdletHeader(U8* buf, U32 opcode, U32 dstPort, U32 block, U32 dataLenBytes,
+                                    Hardware::ChipType chipType) const {
+  (void)dstPort;
+  cmdletWordIs(buf, 0, cmdletHeaderWord(schanCmdHver(chipType), opcode, block, dataLenBytes));
 }
 
 CmdletHeader decodeCmdletHeader(const U8* buf, U32 hver) {

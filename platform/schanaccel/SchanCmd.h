@@ -24,6 +24,13 @@ inline constexpr U32 kSchanCmdletBytes = 88;
 // 25; every other chip type holds it in bits 19 to 25.
 constexpr U32 schanCmdHver(Hardware::ChipType chipType) { return (chipType == 3 || chipType == 4) ? 3 : 4; }
 
+// Word 0 of a message for a header version.
+constexpr U32 cmdletHeaderWord(U32 hver, U32 opcode, U32 block, U32 dataLenBytes) {
+  const U32 blockShift = hver == 3 ? 20 : 19;
+  const U32 blockMask = hver == 3 ? 0x3F : 0x7F;
+  return ((opcode & 0x3F) << 26) | ((block & blockMask) << blockShift) | ((dataLenBytes & 0x7F) << 7);
+}
+
 class SchanCmdBase : public Qor::PtrInterface {
  public:
   explicit SchanCmdBase(const Fapmask& fapmask) : fapmaskIn_(fapmask) {}
@@ -53,8 +60,13 @@ class SchanCmdBase : public Qor::PtrInterface {
   U32 hver() const { return hver_; }
 
   // Word 0 of a message: opcode in bits 26 to 31, the block in bits 20 to 25 (header version
-  // 3) or 19 to 25 (any other), the data length in bytes in bits 7 to 13.
+  // 3) or 19 to 25 (any other), the data length in bytes in bits 7 to 13. This form takes the
+  // header version last set with hverIs.
   void fillCmdletHeader(U8* buf, U32 opcode, U32 dstPort, U32 block, U32 dataLenBytes) const;
+  // The same word for a chip type: the block's place follows the chip type's header version,
+  // whatever version was set last, so a fill for one chip type never depends on the last.
+  void fillCmdletHeader(U8* buf, U32 opcode, U32 dstPort, U32 block, U32 dataLenBytes,
+                        Hardware::ChipType chipType) const;
 
  private:
   Fapmask fapmaskIn_;
