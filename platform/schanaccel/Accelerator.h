@@ -39,7 +39,25 @@ class Accelerator {
 // The engine registered under an index; null when none is.
 Accelerator* accelerator(U32 accelIndex);
 
-// Registers an engine under an index for the registration's life; one engine per index.
+// Calls back whenever an engine is registered under an index, for the watch's life, so that
+// work waiting for an engine starts once one is there.
+class AcceleratorWatch {
+ public:
+  AcceleratorWatch(U32 accelIndex, std::function<void()> onRegistered);
+  ~AcceleratorWatch();
+  AcceleratorWatch(const AcceleratorWatch&) = delete;
+  AcceleratorWatch& operator=(const AcceleratorWatch&) = delete;
+
+  U32 accelIndex() const { return accelIndex_; }
+  void registered() const { onRegistered_(); }
+
+ private:
+  U32 accelIndex_;
+  std::function<void()> onRegistered_;
+};
+
+// Registers an engine under an index for the registration's life; one engine per index. The
+// watches of the index are called once the engine is registered.
 class AcceleratorRegistration {
  public:
   AcceleratorRegistration(U32 accelIndex, Accelerator& accelerator);

@@ -26,7 +26,9 @@ void CmdRingConfig::doCmdBatchesEnq(const Qor::Ptr<SchanCmdBatches>& batches) {
 }
 
 void CmdRingConfig::enqueueVersionInc(U64 n) {
-  Qor::assertThat(n <= cmdBatchesQueued_ - enqueueVersion_, "enqueueVersionInc beyond the batches enqueued");
+  const U64 unreported = cmdBatchesQueued_ - enqueueVersion_;
+  Qor::assertThat(n <= unreported, "enqueueVersionInc beyond the batches enqueued");
+  Qor::assertThat(n >= unreported, "enqueueVersionInc below the batches enqueued");
   enqueueVersion_ += n;
 }
 

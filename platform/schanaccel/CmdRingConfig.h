@@ -35,7 +35,8 @@ class CmdRingConfig : public Qor::Entity {
   // Queues each batch of the list, in order; the caller then reports their number.
   void doCmdBatchesEnq(const Qor::Ptr<SchanCmdBatches>& batches);
   // The batch-count report: advances the enqueue version by the batches just queued. A report
-  // beyond the batches queued would leave the completed version behind for good: it stops.
+  // beyond the batches queued would leave the completed version behind for good, one below
+  // them would let it pass the enqueue version: either stops.
   void enqueueVersionInc(U64 n);
   U64 enqueueVersion() const { return enqueueVersion_; }
   // Commands enqueued and not yet completed.

@@ -13,13 +13,17 @@ CmdRingConfigStatusPairs::Pair* CmdRingConfigStatusPairs::find(const Qor::Ptr<Cm
 
 void CmdRingConfigStatusPairs::configEnq(const Qor::Ptr<CmdRingConfig>& config) {
   Qor::assertThat(config != nullptr, "configEnq of a null ring configuration");
-  if (find(config) == nullptr) pairs_.push_back(Pair{config, nullptr});
+  if (find(config) != nullptr) return;
+  pairs_.push_back(Pair{config, nullptr});
+  notifiees_.notify(&Notifiee::onPairs);
 }
 
 void CmdRingConfigStatusPairs::statusIs(const Qor::Ptr<CmdRingConfig>& config, const Qor::Ptr<CmdRingStatus>& status) {
   Pair* p = find(config);
   Qor::assertThat(p != nullptr, "statusIs of a ring configuration that configEnq did not register");
+  if (p->status == status) return;
   p->status = status;
+  notifiees_.notify(&Notifiee::onPairs);
 }
 
 Qor::Ptr<CmdRingStatus> CmdRingConfigStatusPairs::status(const Qor::Ptr<CmdRingConfig>& config) const {

@@ -1,10 +1,13 @@
 // The command rings a ring state machine serves: ring configurations in registration order,
-// each paired with the ring status that reports its completions.
+// each paired with the ring status that reports its completions. Registering a configuration
+// and pairing it with a status each notify onPairs, so that rings registered after the ring
+// machinery was made are served too.
 #pragma once
 
 #include <vector>
 
 #include "platform/qor/Entity.h"
+#include "platform/qor/Notifier.h"
 #include "platform/schanaccel/CmdRingConfig.h"
 #include "platform/schanaccel/CmdRingStatus.h"
 
@@ -17,8 +20,14 @@ class CmdRingConfigStatusPairs : public Qor::Entity {
     Qor::Ptr<CmdRingStatus> status;
   };
 
+  class Notifiee : public Qor::NotifieeBase {
+   public:
+    virtual void onPairs() {}
+  };
+
   explicit CmdRingConfigStatusPairs(Qor::Name name = {}) : Qor::Entity(std::move(name)) {}
   const char* fwkType() const override { return "SchanAccel::CmdRingConfigStatusPairs"; }
+  Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
   // Registers a configuration after those registered before; again changes nothing.
   void configEnq(const Qor::Ptr<CmdRingConfig>& config);
@@ -30,6 +39,7 @@ class CmdRingConfigStatusPairs : public Qor::Entity {
 
  private:
   Pair* find(const Qor::Ptr<CmdRingConfig>& config);
+  mutable Qor::NotifierList<Notifiee> notifiees_;
   std::vector<Pair> pairs_;
 };
 

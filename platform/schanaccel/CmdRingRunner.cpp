@@ -21,13 +21,23 @@ Hardware::Vorn::FapMaskType maskTypeOfChipType(Hardware::ChipType chipType) {
 
 CmdRingRunner::CmdRingRunner(const Qor::PtrInterface* owner, const Qor::Ptr<SchanAccelCmdRing>& ring,
                              const Qor::Ptr<const Qor::Clock>& clock, U32 accelIndex)
-    : ring_(ring), accelIndex_(accelIndex), self_(std::make_shared<CmdRingRunner*>(this)), clock_(this, owner, clock) {
+    : ring_(ring),
+      accelIndex_(accelIndex),
+      self_(std::make_shared<CmdRingRunner*>(this)),
+      clock_(this, owner, clock),
+      acceleratorWatch_(accelIndex, [this] { runSoon(); }) {
   Qor::assertThat(ring_ != nullptr, "a ring runner needs a command ring");
 }
 
 CmdRingRunner::~CmdRingRunner() { self_.reset(); }
 
 void CmdRingRunner::laneIs(const Qor::Ptr<CmdRingConfig>& config, const Qor::Ptr<CmdRingStatus>& status) {
+  for (Lane& lane : lanes_) {
+    if (lane.config == config) {
+      lane.status = status;
+      return;
+    }
+  }
   lanes_.push_back(Lane{config, status, {}, 0});
 }
 
@@ -182,6 +192,8 @@ void CmdRingRunner::report() {
   };
   std::vector<Done> done;
   for (Lane& lane : lanes_) {
+    // A ring not yet paired with its status keeps its completed batches until it is.
+    if (!lane.status) continue;
     Done d{lane.config, lane.status, nullptr, 0, 0};
     while (!lane.batches.empty() && lane.batches.front().issued && lane.batches.front().inFlight == 0) {
       if (!d.batches) d.batches = Qor::makePtr<CmdsStatus>();
@@ -197,7 +209,6 @@ void CmdRingRunner::report() {
   // touched. Every count drops before the first handler runs.
   for (const Done& d : done) d.config->cmdBatchCompleted(d.cmds);
   for (const Done& d : done) {
-    if (!d.status) continue;
     d.status->cmdsCompletedEnq(d.batches);
     d.status->completedVersionIs(d.status->completedVersion() + d.count);
   }

@@ -11,10 +11,11 @@
 // hands every response back to its command (responseFapIs, then readRespFromBuf) and frees
 // the slots. Completed batches are reported in order: per lane, the batches completed since
 // the last report go into one CmdsStatus, the configuration's outstanding count drops by
-// their commands and the status's completed version rises by their number.
+// their commands and the status's completed version rises by their number. A lane without a
+// status yet keeps its completed batches until it gets one.
 //
 // Batches are taken only while there is a target chip and an accelerator; until then they
-// wait. A batch whose commands reach no target chip completes without reaching the
+// wait, and an accelerator registered under the index later starts them. A batch whose commands reach no target chip completes without reaching the
 // accelerator.
 #pragma once
 
@@ -40,6 +41,7 @@ class CmdRingRunner {
   CmdRingRunner(const CmdRingRunner&) = delete;
   CmdRingRunner& operator=(const CmdRingRunner&) = delete;
 
+  // Adds a lane, or gives a lane's configuration its (new) status.
   void laneIs(const Qor::Ptr<CmdRingConfig>& config, const Qor::Ptr<CmdRingStatus>& status);
   void targetsIs(const Fapmask& chips);
   const Fapmask& targets() const { return targets_; }
@@ -109,6 +111,7 @@ class CmdRingRunner {
   // Completions arrive through callbacks that may outlive the runner; they hold this weakly.
   std::shared_ptr<CmdRingRunner*> self_;
   QorClock clock_;
+  AcceleratorWatch acceleratorWatch_;
 };
 
 }  // namespace SchanAccel

@@ -1,5 +1,7 @@
 #include "platform/schanaccel/CmdRingSm.h"
 
+#include <algorithm>
+
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
 
@@ -23,18 +25,31 @@ CmdRingSm::CmdRingSm(Qor::Name name, const Qor::Ptr<CmdRingConfigStatusPairs>& c
       healthTimer_(healthTimer),
       accelIndex_(accelIndex),
       runner_(std::make_unique<CmdRingRunner>(this, cmdRing, clock, accelIndex)),
-      qorCoprocessorStatus_(this, coprocessorStatus) {
+      qorCoprocessorStatus_(this, coprocessorStatus),
+      qorConfigStatus_(this, configStatus) {
   Qor::assertThat(configStatus_ && coprocessorStatus_ && attachedCoprocessor_,
                   "CmdRingSm needs its ring pairs and coprocessor statuses");
-  for (const auto& pair : configStatus_->pairs()) {
-    runner_->laneIs(pair.config, pair.status);
-    qorCmdRingConfigs_.push_back(std::make_unique<QorCmdRingConfig>(this, pair.config));
-  }
+  lanesUpdate();
   for (const Qor::String8& cop : coprocessorStatus_->coprocessor().keys()) attach(cop);
   runner_->runSoon();
 }
 
 CmdRingSm::~CmdRingSm() = default;
+
+void CmdRingSm::handleConfigStatus() {
+  QTRACE(kTrace, 5, "CmdRingSm::handleConfigStatus " << configStatus_->configCount() << " rings");
+  lanesUpdate();
+  runner_->runSoon();
+}
+
+void CmdRingSm::lanesUpdate() {
+  for (const auto& pair : configStatus_->pairs()) {
+    runner_->laneIs(pair.config, pair.status);
+    const bool watched = std::any_of(qorCmdRingConfigs_.begin(), qorCmdRingConfigs_.end(),
+                                     [&](const auto& r) { return r->notifier() == pair.config; });
+    if (!watched) qorCmdRingConfigs_.push_back(std::make_unique<QorCmdRingConfig>(this, pair.config));
+  }
+}
 
 void CmdRingSm::handleCoprocessor(const Qor::String8& name) {
   QTRACE(kTrace, 5, "CmdRingSm::handleCoprocessor " << name << " " << coprocessorStatus_->coprocessor(name));

@@ -1,4 +1,5 @@
-// Serves the registered command rings on the chips of the downloaded coprocessors. Every
+// Serves the registered command rings on the chips of the downloaded coprocessors; a ring
+// registered (or paired with its status) after the machine was made is served from then on. Every
 // coprocessor that its coprocessor status lists as downloaded is attached to the rings and
 // recorded, with the same value, in attachedCoprocessor; one that leaves the status is
 // detached and removed from it. Work queued on any registered ring configuration runs at a
@@ -41,6 +42,15 @@ class CmdRingSm : public Qor::Entity {
    private:
     CmdRingSm* owner_;  // not owned
   };
+  class QorConfigStatus : public Qor::Reactor<CmdRingConfigStatusPairs> {
+   public:
+    QorConfigStatus(CmdRingSm* owner, const Qor::Ptr<CmdRingConfigStatusPairs>& p)
+        : Qor::Reactor<CmdRingConfigStatusPairs>(owner, p), owner_(owner) {}
+    void onPairs() override { owner_->handleConfigStatus(); }
+
+   private:
+    CmdRingSm* owner_;  // not owned
+  };
   class QorCmdRingConfig : public Qor::Reactor<CmdRingConfig> {
    public:
     QorCmdRingConfig(CmdRingSm* owner, const Qor::Ptr<CmdRingConfig>& c) : Qor::Reactor<CmdRingConfig>(owner, c), owner_(owner) {}
@@ -50,6 +60,7 @@ class CmdRingSm : public Qor::Entity {
     CmdRingSm* owner_;  // not owned
   };
 
+  void handleConfigStatus();
   void handleCoprocessor(const Qor::String8& name);
   void handleCmdBatchQueued();
 
@@ -64,6 +75,8 @@ class CmdRingSm : public Qor::Entity {
 
  private:
   void attach(const Qor::String8& name);
+  // Gives the runner a lane per registered ring, with its status, and watches each new ring.
+  void lanesUpdate();
 
   Qor::Ptr<CmdRingConfigStatusPairs> configStatus_;
   Qor::Ptr<const CoprocessorStatus> coprocessorStatus_;
@@ -73,6 +86,7 @@ class CmdRingSm : public Qor::Entity {
   U32 accelIndex_;
   std::unique_ptr<CmdRingRunner> runner_;
   QorCoprocessorStatus qorCoprocessorStatus_;
+  QorConfigStatus qorConfigStatus_;
   std::vector<std::unique_ptr<QorCmdRingConfig>> qorCmdRingConfigs_;
 };
 

@@ -179,6 +179,62 @@ TEST(CmdRingSm, FillThatThrowsSkipsOnlyThatMessageAndKeepsTheRingFlowing) {
   EXPECT_EQ(w.config->outstandingCmds(), 0u);
 }
 
+TEST(CmdRingSm, RingRegisteredAfterTheMachineIsServed) {
+  CmdRingWorld w;
+  auto config = SchanAccel::cmdRingConfigFactory("lateConfig");
+  auto status = SchanAccel::cmdRingStatusFactory("lateStatus");
+  SchanAccelTest::CompletionLog log{config, status};
+  w.pairs->configEnq(config);
+  // Work of a ring without its status runs, and completes once the status is paired.
+  config->cmdBatchEnq(w.list({7}));
+  config->enqueueVersionInc(1);
+  w.run();
+  EXPECT_EQ(w.accel.tags(), (std::vector<U32>{7, 7}));
+  EXPECT_EQ(config->outstandingCmds(), 1u);
+  w.pairs->statusIs(config, status);
+  w.run();
+  ASSERT_EQ(log.log.size(), 1u);
+  EXPECT_EQ(log.log[0].tags, Tags{{7}});
+  config->cmdBatchEnq(w.list({8}));
+  config->enqueueVersionInc(1);
+  w.run();
+  EXPECT_EQ(w.accel.tags(), (std::vector<U32>{7, 7, 8, 8}));
+  EXPECT_EQ(status->completedVersion(), config->enqueueVersion());
+  ASSERT_EQ(log.log.size(), 2u);
+  EXPECT_EQ(log.log[1].tags, Tags{{8}});
+  EXPECT_EQ(config->outstandingCmds(), 0u);
+}
+
+TEST(CmdRingSm, AcceleratorRegisteredAfterWorkWasQueuedRunsIt) {
+  constexpr U32 kIndex = 6;
+  std::vector<U8> memory(8 * SchanAccel::SchanAccelCmdRing::kSlotBytes);
+  auto ring = Qor::makePtr<SchanAccel::SchanAccelCmdRing>("ring", static_cast<U32>(memory.size()), memory.data(), 0x200000);
+  auto pairs = SchanAccel::cmdRingConfigStatusPairsFactory("pairs");
+  auto config = SchanAccel::cmdRingConfigFactory("config");
+  auto status = SchanAccel::cmdRingStatusFactory("status");
+  pairs->configEnq(config);
+  pairs->statusIs(config, status);
+  auto downloaded = SchanAccel::coprocessorStatusFactory("downloadedCoprocessor");
+  downloaded->coprocessorIs("cop0", Coprocessor(chips({0}), 1));
+  const auto clock = Qor::activityManager()->clock();
+  auto sm = Qor::makePtr<SchanAccel::CmdRingSm>("sm", pairs, downloaded,
+                                                SchanAccel::coprocessorStatusFactory("attachedCoprocessor"), ring, clock,
+                                                clock, kIndex);
+  sm->hasNotificationActiveIs(true);
+  auto list = SchanAccel::schanCmdsFactory();
+  list->cmdIs(Qor::makePtr<SchanAccelTest::TagCmd>(SchanAccel::Fapmask::allFaps(), 3));
+  config->cmdBatchEnq(list);
+  config->enqueueVersionInc(1);
+  Qor::activityManager()->runUntilIdle();
+  EXPECT_EQ(status->completedVersion(), 0u);
+
+  RecordingAccelerator late(ring, kIndex);
+  Qor::activityManager()->runUntilIdle();
+  EXPECT_EQ(late.tags(), std::vector<U32>{3});
+  EXPECT_EQ(status->completedVersion(), 1u);
+  EXPECT_EQ(config->outstandingCmds(), 0u);
+}
+
 TEST(CmdRingConfig, ReportBeyondTheBatchesEnqueuedStopsAndAckNeverLowers) {
   auto config = SchanAccel::cmdRingConfigFactory("c");
   config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
@@ -190,6 +246,18 @@ TEST(CmdRingConfig, ReportBeyondTheBatchesEnqueuedStopsAndAckNeverLowers) {
     EXPECT_EQ(e.text(), "enqueueVersionInc beyond the batches enqueued");
   }
   EXPECT_EQ(config->enqueueVersion(), 1u);
+  // Two batches reported as one would let the completed version pass the enqueue version.
+  config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
+  config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
+  try {
+    config->enqueueVersionInc(1);
+    FAIL() << "no stop";
+  } catch (const Qor::FatalAssertion& e) {
+    EXPECT_EQ(e.text(), "enqueueVersionInc below the batches enqueued");
+  }
+  EXPECT_EQ(config->enqueueVersion(), 1u);
+  config->enqueueVersionInc(2);
+  EXPECT_EQ(config->enqueueVersion(), 3u);
   config->completedVersionAckIs(5);
   config->completedVersionAckIs(3);
   EXPECT_EQ(config->completedVersionAck(), 5u);
