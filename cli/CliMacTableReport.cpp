@@ -1,0 +1,298 @@
+#include "cli/CliMacTableReport.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "cli/CliRequestGrammar.h"
+#include "cli/CliTextForms.h"
+#include "cli/CliTrace.h"
+
+namespace Hardware::VornMact {
+namespace {
+
+constexpr std::string_view kHyphens =
+    "----------------------------------------------------------------------";  // 70
+
+std::string_view hyphens(std::size_t n) { return kHyphens.substr(0, n); }
+
+constexpr std::string_view kTableHeader =
+    "\n"
+    " ---------------------------------------------------------------------\n"
+    "|                                   MAC Table                         |\n"
+    "|---------------------------------------------------------------------|\n"
+    "|     |                   |     Destination      | Aging | SA | Intf  |\n"
+    "| FID |         MAC       |    Type    |    Val  |Stt|Dyn| Drp| Name  |\n"
+    "|---------------------------------------------------------------------|\n";
+
+constexpr std::string_view kComparisonHeader =
+    "\n"
+    " ----------------------------------------------------------------------\n"
+    "|                         |          Hw           |        Sw         |\n"
+    "|----------------------------------------------------------------------\n"
+    "| FID |         MAC       |  Type   |   Dest  |Age|  Type   |   Dest  |\n"
+    "|----------------------------------------------------------------------\n";
+
+constexpr std::string_view kSoftwareHeader =
+    " ----------------------------------------------\n"
+    "|                         |        Sw         |\n"
+    "|----------------------------------------------\n"
+    "| FID |         MAC       |  Type   |   Dest  |\n"
+    "|----------------------------------------------\n";
+
+enum class Align : U8 { left, right };
+
+void pad(std::string& out, std::string_view text, std::size_t width, Align align) {
+  const std::size_t fill = text.size() < width ? width - text.size() : 0;
+  if (align == Align::right) out.append(fill, ' ');
+  out.append(text);
+  if (align == Align::left) out.append(fill, ' ');
+}
+
+void decimal(std::string& out, U64 v, std::size_t width, Align align) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  pad(out, std::string_view(buf, std::size_t(end - buf)), width, align);
+}
+
+void hex5(std::string& out, U32 v) {
+  char buf[16];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, 16).ptr;
+  const std::size_t n = std::size_t(end - buf);
+  if (n < 5) out.append(5 - n, '0');
+  out.append(buf, n);
+}
+
+std::string_view destinationTypeText(U8 idType) {
+  switch (idType) {
+    case 0: return "DROP";
+    case 3: return "LAG";
+    case 4: return "MULTICAST";
+    case 5: return "FEC";
+    default: return "SINGLE PORT";
+  }
+}
+
+std::string_view hardwareWord(const VornMacTableEntry& e) {
+  return findEntryType(e.hwEntryIsDynamic ? Bridging::EntryType::learnedDynamic
+                                          : Bridging::EntryType::configuredStatic);
+}
+
+void tableRow(std::string& row, const VornMacTableEntry& e) {
+  row.append("| ");
+  decimal(row, e.key.vlanId, 4, Align::left);
+  row.append("| ");
+  row.append(e.key.mac.text());
+  row.append(" | ");
+  pad(row, destinationTypeText(e.destId.idType()), 11, Align::right);
+  row.append("| 0x");
+  hex5(row, e.destId.value());
+  row.append(" | ");
+  decimal(row, e.ageStatus.value(), 2, Align::left);
+  row.append("|");
+  row.append(e.hwEntryIsDynamic ? " V |" : " X |");
+  row.append(e.saDrop ? " V |" : " X |");
+  pad(row, intfShortName(e.intfName), 8, Align::right);
+  row.append("|\n");
+}
+
+void mismatchRow(std::string& row, const VornMacTableEntry& e, const Bridging::LearnedHost* sw) {
+  row.append("| ");
+  decimal(row, e.key.vlanId, 4, Align::left);
+  row.append("| ");
+  row.append(e.key.mac.text());
+  row.append(" | ");
+  pad(row, hardwareWord(e), 8, Align::right);
+  row.append("| ");
+  pad(row, intfShortName(e.intfName), 7, Align::left);
+  row.append(" | ");
+  decimal(row, e.ageStatus.value(), 2, Align::left);
+  if (sw == nullptr) {
+    row.append("| ");
+    pad(row, "absent", 7, Align::right);
+    row.append(" | absent");
+  } else {
+    row.append("| ");
+    pad(row, findEntryType(sw->entryType), 8, Align::right);
+    row.append("| ");
+    row.append(intfShortName(sw->intf));
+    row.append(7, ' ');
+  }
+  row.append("\n");
+}
+
+void softwareRow(std::string& row, Bridging::Fid fid, const Bridging::LearnedHost& host) {
+  row.append("| ");
+  decimal(row, fid, 4, Align::left);
+  row.append("|   ");
+  row.append(ethAddrDisplayString(host.address));
+  row.append("  | ");
+  row.append(" ");
+  pad(row, findEntryType(host.entryType), 7, Align::right);
+  row.append("| ");
+  row.append(intfShortName(host.intf));
+  row.append("\n");
+}
+
+bool passesFilters(const VornMacTableEntry& e, const CliReportFilters& filters) {
+  if (filters.intfs) {
+    const std::string& name = e.intfName.name();
+    if (name.empty() || filters.intfs->find(name) == std::string::npos) return false;
+  }
+  if (filters.vlan) {
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, e.key.vlanId).ptr;
+    if (std::string_view(buf, std::size_t(end - buf)) != *filters.vlan) return false;
+  }
+  return true;
+}
+
+// The class of addresses a poll of that type reads.
+bool isInPolledClass(const Ovix::EthAddr& mac, MactCmdType pollType) {
+  if (pollType == cliPollUcast_) return !mac.isMulticast();
+  if (pollType == cliPollMcast_) return mac.isMulticast();
+  return true;
+}
+
+}  // namespace
+
+std::string_view findEntryType(Bridging::EntryType entryType) {
+  switch (entryType) {
+    case Bridging::EntryType::configuredStatic:
+    case Bridging::EntryType::peerStatic:
+    case Bridging::EntryType::remoteConfigured:
+      return "STATIC";
+    default:
+      return "DYNAMIC";
+  }
+}
+
+CliMacTableReport::CliMacTableReport(const Qor::Ptr<VornMacTable>& macTable,
+                                     const Qor::Ptr<const Bridging::Status>& bridgingStatus,
+                                     const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
+                                     const Qor::Ptr<const Hardware::Vorn::CliConfig>& vornCliConfig)
+    : macTable_(macTable), bridgingStatus_(bridgingStatus), vornStatus_(vornStatus), vornCliConfig_(vornCliConfig) {}
+
+void CliMacTableReport::write(const VornMactCliContext& context, MactCmdType pollType, CliSocketWriter& out) const {
+  QTRACE(cliTrace(), 5, "doShowMact");
+  out.write(context.switchName);
+  writePollingLines(context, out);
+  if (cliReportKind(context.command) == CliReportKind::diff) {
+    writeDiff(pollType, out);
+  } else {
+    writeTable(context, out);
+  }
+  macTable_->macEntryDelAll();
+}
+
+void CliMacTableReport::writePollingLines(const VornMactCliContext& context, CliSocketWriter& out) const {
+  if (!vornStatus_->portMapValid()) return;
+  const std::string& slot = vornStatus_->macTableUpdater();
+  // A slot the slot information does not list names no updater chip; a chip of FAP type 1 is
+  // polled by the per-slice agent, not by this one.
+  const U32* chipId = vornStatus_->slotInfo(slot);
+  if (chipId == nullptr || vornStatus_->slotFapType(slot) == Hardware::Vorn::fapTypeGen1_) return;
+  if (vornStatus_->fapName(static_cast<U8>(*chipId & 0xFF)) != context.switchName) return;
+  char interval[64];
+  std::snprintf(interval, sizeof interval, "%.2f", vornCliConfig_->hwMacTablePollingInterval());
+  out.write(": Mac Table Poller");
+  out.write("\n");
+  out.write("Hardware Mac Table Polling Interval (sec) : ");
+  out.write(interval);
+}
+
+void CliMacTableReport::writeTable(const VornMactCliContext& context, CliSocketWriter& out) const {
+  out.write(kTableHeader);
+  if (macTable_->incomplete()) {
+    out.write(kIncompleteText);
+    out.write("\n");
+  }
+  const CliReportKind kind = cliReportKind(context.command);
+  if (kind == CliReportKind::table || kind == CliReportKind::filtered) {
+    const CliReportFilters filters = cliReportFilters(context.command);
+    std::string row;
+    for (const auto& [key, entry] : macTable_->macEntry()) {
+      if (out.failed()) break;  // the requester lost its connection: the rest is dropped
+      if (!passesFilters(entry, filters)) continue;
+      row.clear();
+      tableRow(row, entry);
+      out.write(row);
+    }
+  }
+  out.write(" ");
+  out.write(hyphens(69));
+  out.write("\n");
+}
+
+void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) const {
+  if (macTable_->incomplete()) {
+    // Without the chip's content there is nothing to compare in either direction.
+    out.write("\n");
+    out.write(kIncompleteText);
+    out.write("\n");
+    return;
+  }
+  std::string row;
+  bool mismatchWritten = false;
+  for (const auto& [key, entry] : macTable_->macEntry()) {
+    if (out.failed()) return;
+    const Bridging::LearnedHost* sw = softwareHost(entry);
+    const bool matches = sw != nullptr && sw->intf == entry.intfName && findEntryType(sw->entryType) == hardwareWord(entry);
+    if (matches || entry.key.mac.isMulticast()) continue;
+    if (!mismatchWritten) {
+      out.write("\n");
+      out.write("Following entries in hardware do not match in software:");
+      out.write("\n");
+      out.write(kComparisonHeader);
+      mismatchWritten = true;
+    }
+    row.clear();
+    mismatchRow(row, entry, sw);
+    out.write(row);
+  }
+  if (!mismatchWritten) {
+    out.write("\n");
+    out.write("All entries in hardware are in software");
+    out.write("\n");
+  } else {
+    out.write(" ");
+    out.write(hyphens(70));
+    out.write("\n");
+  }
+
+  bool softwareWritten = false;
+  for (const auto& [fid, fdb] : bridgingStatus_->fdbStatus()) {
+    if (!fdb) continue;
+    for (const auto& [mac, host] : fdb->learnedHost()) {
+      if (out.failed()) return;
+      if (!isInPolledClass(mac, pollType) || macTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
+      if (!softwareWritten) {
+        out.write("\n");
+        out.write("Following entries in software are not in hardware:");
+        out.write("\n");
+        out.write("\n");
+        out.write(kSoftwareHeader);
+        softwareWritten = true;
+      }
+      row.clear();
+      softwareRow(row, fid, host);
+      out.write(row);
+    }
+  }
+  if (!softwareWritten) {
+    out.write("\n");
+    out.write("All entries in software are in hardware");
+    out.write("\n\n");
+  } else {
+    out.write("|");
+    out.write(hyphens(46));
+    out.write("\n\n");
+  }
+}
+
+const Bridging::LearnedHost* CliMacTableReport::softwareHost(const VornMacTableEntry& entry) const {
+  if (entry.key.vlanId > 0xFFFF) return nullptr;
+  const Qor::Ptr<Bridging::FdbStatus> fdb = bridgingStatus_->fdbStatus(static_cast<Bridging::Fid>(entry.key.vlanId));
+  return fdb ? fdb->learnedHost().find(entry.key.mac) : nullptr;
+}
+
+}  // namespace Hardware::VornMact
