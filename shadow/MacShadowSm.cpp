@@ -15,7 +15,11 @@ using Hardware::Vorn::DestinationId;
 using Hardware::Vorn::kLagDestinationBits;
 using Hardware::Vorn::kNoSystemPhyPortId;
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactShadow"); }
+// Looked up once: the start-up pass and the FID walks trace per host.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMactShadow");
+  return facility;
+}
 
 Bridging::Fid fidOf(const Bridging::MacVlanPair& key) { return static_cast<Bridging::Fid>(key.vlanId & 0xFFFF); }
 
@@ -173,6 +177,14 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
   if (host.intf.empty()) {
     dest = DestinationId::drop();
   } else if (const Hardware::Vorn::LagDestinationId* lag = vornStatus_->lagStatus(host.intf)) {
+    // A LAG without a valid destination has no place in the chip; the chip helper programs
+    // nothing for it either, so the shadow must not hold an entry a download would write.
+    if (!lag->valid) {
+      QTRACE(trace(), 2, "MacShadowSm::" << "addLearnedHostToShadow" << " No valid LAG destination" << " for: "
+                                         << host.intf);
+      RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " No valid LAG destination", " for: ", host.intf);
+      return;
+    }
     const DestinationId lagDest = Hardware::Vorn::lagToDestination(*lag);
     const U32 value = lag->isLag ? (lagDest.value() | kLagDestinationBits) : lagDest.value();
     dest = checkedDestinationId(value, static_cast<DestIdType>(lagDest.idType()));

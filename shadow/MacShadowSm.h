@@ -58,7 +58,8 @@ class MacShadowSm : public Qor::PtrInterface {
   // Deletes the shadow entries whose FID or MAC the bridging status does not hold.
   void handleShadowTable();
   // Derives the host's destination and adds its shadow entry, or ignores the host. A LAG
-  // destination above 0x1FFFF throws the range exception.
+  // whose destination is not valid gives no entry; a LAG destination above 0x1FFFF throws
+  // the range exception.
   void addLearnedHostToShadow(Bridging::Fid fid, const Bridging::LearnedHost& host);
   void handleRemoteHostTableEntry(const Bridging::MacVlanPair& key);
   void handleRouterMacTableEntry(const Bridging::MacVlanPair& key);

@@ -12,7 +12,11 @@ namespace Hardware::VornMact {
 
 namespace {
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactShadow"); }
+// Looked up once: the download and the walks trace per entry.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMactShadow");
+  return facility;
+}
 
 // Only the low bits that a record has room for: 16 of the destination value, 3 of the id
 // type, 4 of the entry type.
@@ -30,7 +34,9 @@ MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
       maxEntries_(maxEntries),
       vornStatus_(vornStatus),
       zupStatus_(zupStatus),
-      mactInfo_(mactInfo) {
+      mactInfo_(mactInfo),
+      keyEntry_(arrayEntry_, maxEntries),
+      arrayEntry_(maxEntries) {
   bufIs(buf);
   handleInitialized();
 }
@@ -63,24 +69,40 @@ void MacShadowTable::clearShadow() {
   for (U32 idx = 1; idx <= maxEntries_; ++idx) freeEntry_.enq(idx);
 }
 
+// A kept image may hold two valid records of one key (it was written by something else than
+// this table): the first, by index, is kept and each later one is cleared and freed, since
+// no delete could ever reach it and every download would send it again. The header counts
+// the valid records it was written with; numEntries and the header then count those kept.
 void MacShadowTable::syncShadow() {
   Qor::assertThat(!initialized_, "!initialized()");
   U32 macCount = 0;
+  U32 duplicates = 0;
   for (U32 idx = 1; idx <= maxEntries_; ++idx) {
     MactShadowRawEntry raw(getRawEntry(idx));
     if (raw.valid() && raw.valid2()) {
-      const MacShadowEntry entry = makeShadowEntry(raw);
-      keyEntry_.set(entry.hostKey, idx);
-      arrayEntry_.set(idx, entry);
       ++macCount;
-    } else {
-      std::memset(raw.bytes(), 0, kShadowRecordBytes);
-      freeEntry_.enq(idx);
+      const MacShadowEntry entry = makeShadowEntry(raw);
+      const U32 kept = keyEntry_.value(entry.hostKey);
+      if (kept == 0) {
+        arrayEntry_.set(idx, entry);
+        keyEntry_.set(entry.hostKey, idx);
+        continue;
+      }
+      ++duplicates;
+      QTRACE(trace(), 2, "MacShadowTable::" << "syncShadow" << " idx:" << idx << " holds " << entry.hostKey
+                                            << " again; idx:" << kept << " keeps it");
     }
+    std::memset(raw.bytes(), 0, kShadowRecordBytes);
+    freeEntry_.enq(idx);
   }
-  Qor::assertThat(MactShadowHeader(buf()).numEntries() == macCount, "hdr->numEntries == macCount");
-  RingLog::log("MacShadowTable::", "syncShadow", " number of entries synced ", macCount);
-  numEntries_ = macCount;
+  MactShadowHeader hdr(buf());
+  Qor::assertThat(hdr.numEntries() == macCount, "hdr->numEntries == macCount");
+  if (duplicates != 0) {
+    RingLog::log("MacShadowTable::", "syncShadow", " dropped ", duplicates, " records of keys held twice");
+  }
+  numEntries_ = macCount - duplicates;
+  hdr.numEntriesIs(numEntries_);
+  RingLog::log("MacShadowTable::", "syncShadow", " number of entries synced ", numEntries_);
 }
 
 U8* MacShadowTable::getRawEntry(U32 idx) const {
@@ -139,8 +161,9 @@ void MacShadowTable::addEntry(const MacShadowEntry& entry) {
   const U32 idx = freeEntry_.deq();
   Qor::assertThat(!arrayEntry(idx), "!arrayEntry( idx )");
   setRawEntry(idx, entry);
-  keyEntry_.set(entry.hostKey, idx);
+  // The key index finds keys through the entries, so the entry goes in first.
   arrayEntry_.set(idx, entry);
+  keyEntry_.set(entry.hostKey, idx);
   updateCount(+1);
 }
 
@@ -236,8 +259,9 @@ Qor::Ptr<SchanAccel::SchanCmds> MacShadowTable::download(const Qor::String8& fap
   const std::size_t n = arrayEntry_.size();
   QTRACE(trace(), 3, "Enqueue " << n << " MacAdd commands for fapmask " << fapmask);
   RingLog::log("MacShadowTable::", "download", "Enqueue ", n, " MacAdd commands for fapmask: ", fapmask);
+  const Qor::TraceFacility& tr = trace();
   for (const auto& [idx, e] : arrayEntry_) {
-    QTRACE(trace(), 3, "MacAdd dest: " << e.destination << " mac: " << e.hostKey.address << " entryType: " << e.entryType);
+    QTRACE(tr, 3, "MacAdd dest: " << e.destination << " mac: " << e.hostKey.address << " entryType: " << e.entryType);
     cmds->cmdIs(mactSchanCpuRequestMacAddCmdFactory(fapmask, vornStatus_, e.hostKey.address, e.hostKey.fid,
                                                     e.destination, e.entryType));
   }

@@ -3,7 +3,7 @@
 // table is rebuilt from it after a coprocessor download or a parity error.
 //
 // Indexes run from 1 to maxEntries; 0 means none. keyEntry and arrayEntry always hold the
-// same entries, the free queue holds every other index once (freed indexes join at its tail),
+// same entries (one record per key, also in an image taken over), the free queue holds every other index once (freed indexes join at its tail),
 // and the image holds each entry at its index with both valid bits set. Every operation but
 // the constructor requires the table to be initialized.
 #pragma once
@@ -19,6 +19,8 @@
 #include "platform/vorn/Status.h"
 #include "commands/MactCmdType.h"
 #include "shadow/MacShadowEntry.h"
+#include "shadow/MacShadowEntryArray.h"
+#include "shadow/MacShadowKeyIndex.h"
 #include "shadow/MactShadowImage.h"
 
 namespace Hardware::VornMact {
@@ -59,8 +61,8 @@ class MacShadowTable : public SchanAccel::HwTableBase {
   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus() const { return vornStatus_; }
   const Qor::Ptr<const Zup::ZupStatus>& zupStatus() const { return zupStatus_; }
   const VornMactInfo& mactInfo() const { return mactInfo_; }
-  const Qor::HashMap<Bridging::HostKey, U32>& keyEntry() const { return keyEntry_; }
-  const Qor::HashMap<U32, MacShadowEntry>& arrayEntry() const { return arrayEntry_; }
+  const MacShadowKeyIndex& keyEntry() const { return keyEntry_; }
+  const MacShadowEntryArray& arrayEntry() const { return arrayEntry_; }
   // The entry at an index, the empty entry when absent.
   MacShadowEntry arrayEntry(U32 idx) const { return arrayEntry_.value(idx); }
   const Qor::Queue<U32>& freeEntry() const { return freeEntry_; }
@@ -85,8 +87,9 @@ class MacShadowTable : public SchanAccel::HwTableBase {
   Qor::Ptr<const Zup::ZupStatus> zupStatus_;
   VornMactInfo mactInfo_;
   U32 numEntries_ = 0;
-  Qor::HashMap<Bridging::HostKey, U32> keyEntry_;
-  Qor::HashMap<U32, MacShadowEntry> arrayEntry_;
+  // keyEntry_ finds each key in arrayEntry_; it is only read through after both are made.
+  MacShadowKeyIndex keyEntry_;
+  MacShadowEntryArray arrayEntry_;
   Qor::Queue<U32> freeEntry_;
   bool initialized_ = false;
 };

@@ -13,7 +13,11 @@ namespace Hardware::VornMact {
 
 namespace {
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMactParityHandlerSm"); }
+// Looked up once: a download traces per entry.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMactParityHandlerSm");
+  return facility;
+}
 
 bool isParityInterrupt(::Vorn::Interrupts::VornInterruptId id) {
   const auto& ids = VornMactParityHandlerSm::kParityInterruptIds;
@@ -28,23 +32,6 @@ bool isSoftwareProgrammed(Bridging::EntryType t) {
           t != Bridging::EntryType::remoteLearned) ||
          Bridging::isEntryTypeController(t);
 }
-
-// Restores the poller's `enabled` to the value it had when the guard was made, also when the
-// recovery ends by an exception: the handler holds polling off, it does not decide whether
-// this agent polls.
-class PollingHeldOff {
- public:
-  explicit PollingHeldOff(const Qor::Ptr<MactPollerStatus>& status) : status_(status), wasEnabled_(status->enabled()) {
-    status_->enabledIs(false);
-  }
-  ~PollingHeldOff() { status_->enabledIs(wasEnabled_); }
-  PollingHeldOff(const PollingHeldOff&) = delete;
-  PollingHeldOff& operator=(const PollingHeldOff&) = delete;
-
- private:
-  Qor::Ptr<MactPollerStatus> status_;
-  bool wasEnabled_;
-};
 
 }  // namespace
 
@@ -106,9 +93,20 @@ void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInte
                 fapName);
   if (!isParityInterrupt(interruptData.interruptId)) return;
 
-  const PollingHeldOff polling(macPollerStatus_);
-  doProcessLemParityError(chip);
-  macAgingRequest_->agingRequestInc(1);
+  // Polling is held off for the recovery and then restored to what it was, on the failure
+  // path too: the handler does not decide whether this agent polls. The restore is a plain
+  // call, never a destructor, so an exception an observer of `enabled` throws on it reaches
+  // the loop like any other.
+  const bool wasEnabled = macPollerStatus_->enabled();
+  macPollerStatus_->enabledIs(false);
+  try {
+    doProcessLemParityError(chip);
+    macAgingRequest_->agingRequestInc(1);
+  } catch (...) {
+    macPollerStatus_->enabledIs(wasEnabled);
+    throw;
+  }
+  macPollerStatus_->enabledIs(wasEnabled);
 }
 
 void VornMactParityHandlerSm::doProcessLemParityError(SchanAccel::FapId chip) {
@@ -124,9 +122,10 @@ void VornMactParityHandlerSm::downloadSoftwareProgrammedEntries(const SchanAccel
   QTRACE(trace(), 5, "VornMactParityHandlerSm::downloadSoftwareProgrammedEntries " << fapmask);
   SchanAccel::SchanCmdBatchBuilder builder(maxBatchSize_);
   builder.resetAll();
+  const Qor::TraceFacility& tr = trace();
   for (const auto& [idx, e] : macShadowTable_->arrayEntry()) {
     if (!isSoftwareProgrammed(e.entryType)) continue;
-    QTRACE(trace(), 7, "VornMactParityHandlerSm::downloadSoftwareProgrammedEntries"
+    QTRACE(tr, 7, "VornMactParityHandlerSm::downloadSoftwareProgrammedEntries"
                            << " Enqueue MAC add for" << " mac:" << e.hostKey.address << " vlan:" << e.hostKey.fid
                            << " dest:" << e.destination << " entryType:" << e.entryType);
     builder.enq(mactSchanCpuRequestMacAddCmdFactory(fapmask, vornStatus_, e.hostKey.address, e.hostKey.fid,

@@ -1,12 +1,22 @@
-// Speed of the shadow table: adding and deleting 1,000,000 entries, and the memory an entry
-// costs (its image record plus its share of the index collections); downloading a full shadow
-// (twice a MAC table of 262144 entries) into two chips, and the command memory per entry.
+// The shadow table: adding and deleting 1,000,000 entries; the memory an entry costs at full
+// and at half fill of a shadow of 524,288 slots (twice a MAC table of 262,144 entries), beside
+// the same entries in the framework's hash maps, measured in the same run; and the rebuild of
+// two chips from a full shadow, with the chips executing every mark, insert and sweep, beside
+// the time of building the command list alone.
+//
+// Memory is every byte the allocator hands out, mapped blocks included (mallinfo2's uordblks
+// plus hblkhd), from before the shadow region and the table exist until the table is filled;
+// the image region counts too.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "platform/qor/ActivityManager.h"
+#include "platform/qor/Collection.h"
+#include "platform/sim/SimSystem.h"
 #include "shadow/MacShadowTable.h"
 
 namespace {
@@ -14,9 +24,17 @@ namespace {
 using Hardware::VornMact::MacShadowEntry;
 using Hardware::VornMact::MacShadowTable;
 
+constexpr U32 kShadowSlots = 2 * 262144;
+constexpr double kRebuildGoalSeconds = 0.25;
+
 MacShadowEntry entryOf(U32 i) {
   return MacShadowEntry{Bridging::HostKey{static_cast<Bridging::Fid>(1 + i % 4094), Ovix::EthAddr::fromU64(0x020000000000ULL + i)},
-                        Hardware::Vorn::DestinationId(i % 4096, 2), Bridging::EntryType::learnedDynamic};
+                        Hardware::Vorn::DestinationId(i % 4096, 2), Bridging::EntryType::configuredStatic};
+}
+
+std::size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
 }
 
 // Chips 1 and 2, of chip type 3.
@@ -30,9 +48,9 @@ Qor::Ptr<Hardware::Vorn::Status> chipStatus() {
 }
 
 struct World {
-  explicit World(U32 maxEntries)
+  World(U32 maxEntries, const Qor::Ptr<const Hardware::Vorn::Status>& status)
       : region(Hardware::VornMact::shadowImageBytes(maxEntries), 0),
-        table(Qor::makePtr<MacShadowTable>("mactShadow", region.data(), maxEntries, chipStatus(), nullptr,
+        table(Qor::makePtr<MacShadowTable>("mactShadow", region.data(), maxEntries, status, nullptr,
                                            Hardware::VornMact::VornMactInfo{})) {}
   std::vector<U8> region;
   Qor::Ptr<MacShadowTable> table;
@@ -40,22 +58,17 @@ struct World {
 
 void BM_AddEntry(benchmark::State& state) {
   const U32 n = static_cast<U32>(state.range(0));
-  double bytesPerEntry = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<World>(n);
-    const std::size_t heapBefore = mallinfo2().uordblks;
+    auto world = std::make_unique<World>(n, chipStatus());
     state.ResumeTiming();
     for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
     state.PauseTiming();
-    const std::size_t heapAfter = mallinfo2().uordblks;
-    bytesPerEntry = Hardware::VornMact::kShadowRecordBytes + double(heapAfter - heapBefore) / n;
     if (world->table->numEntries() != n) state.SkipWithError("entries missing");
     world.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["bytesPerEntry"] = bytesPerEntry;
 }
 BENCHMARK(BM_AddEntry)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -63,7 +76,7 @@ void BM_DelEntry(benchmark::State& state) {
   const U32 n = static_cast<U32>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<World>(n);
+    auto world = std::make_unique<World>(n, chipStatus());
     for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
     state.ResumeTiming();
     for (U32 i = 0; i < n; ++i) world->table->delEntry(entryOf(i).hostKey);
@@ -76,26 +89,95 @@ void BM_DelEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_DelEntry)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_Download(benchmark::State& state) {
+// Bytes per entry of a shadow of kShadowSlots slots holding n entries, and of the baseline:
+// the same image region with the same entries in the framework's hash maps (key to index and
+// index to entry).
+void BM_MemoryPerEntry(benchmark::State& state) {
   const U32 n = static_cast<U32>(state.range(0));
-  World world(n);
-  for (U32 i = 0; i < n; ++i) world.table->addEntry(entryOf(i));
-  SchanAccel::Fapmask chips;
-  chips.fapIdIs(SchanAccel::FapId(1), true);
-  chips.fapIdIs(SchanAccel::FapId(2), true);
+  const double goal = n == kShadowSlots ? 64.0 : 96.0;
   double bytesPerEntry = 0;
+  double baselinePerEntry = 0;
   for (auto _ : state) {
-    const std::size_t heapBefore = mallinfo2().uordblks;
-    Qor::Ptr<SchanAccel::SchanCmds> cmds = world.table->download("gen3", chips);
-    state.PauseTiming();
-    bytesPerEntry = double(mallinfo2().uordblks - heapBefore) / n;
-    if (cmds->cmdCount() != n + 4 * 128) state.SkipWithError("commands missing");
-    cmds = nullptr;
-    state.ResumeTiming();
+    {
+      const std::size_t before = heapInUse();
+      auto world = std::make_unique<World>(kShadowSlots, chipStatus());
+      for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
+      bytesPerEntry = double(heapInUse() - before) / n;
+      if (world->table->numEntries() != n) state.SkipWithError("entries missing");
+    }
+    {
+      const std::size_t before = heapInUse();
+      std::vector<U8> region(Hardware::VornMact::shadowImageBytes(kShadowSlots), 0);
+      Qor::HashMap<Bridging::HostKey, U32> keyEntry;
+      Qor::HashMap<U32, MacShadowEntry> arrayEntry;
+      for (U32 i = 0; i < n; ++i) {
+        keyEntry.set(entryOf(i).hostKey, i + 1);
+        arrayEntry.set(i + 1, entryOf(i));
+      }
+      baselinePerEntry = double(heapInUse() - before) / n;
+      if (keyEntry.size() != n || arrayEntry.size() != n) state.SkipWithError("baseline entries missing");
+    }
   }
-  state.SetItemsProcessed(state.iterations() * n);
   state.counters["bytesPerEntry"] = bytesPerEntry;
+  state.counters["goalBytesPerEntry"] = goal;
+  state.counters["hashMapsBytesPerEntry"] = baselinePerEntry;
+  state.counters["ratioToHashMaps"] = bytesPerEntry / baselinePerEntry;
 }
-BENCHMARK(BM_Download)->Arg(2 * 262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerEntry)->Arg(kShadowSlots)->Arg(kShadowSlots / 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A full shadow rebuilt into two chips of chip type 5 (786,432 entries each, room for the
+// whole shadow): the command list the download machinery gets (384 marks a chip, one insert
+// per entry addressed to both chips, 384 sweeps a chip), run through the ring on the chips.
+// The chips hold the table from an earlier rebuild, as after a coprocessor re-download.
+void BM_RebuildIntoTwoChips(benchmark::State& state) {
+  const U32 n = static_cast<U32>(state.range(0));
+  Qor::ActivityManager loop(Qor::Clock::Mode::manual);
+  Qor::ActivityManagerScope scope(loop);
+  Sim::SimSystem sim({{1, 5}, {2, 5}});
+  World world(n, sim.vornStatus());
+  for (U32 i = 0; i < n; ++i) world.table->addEntry(entryOf(i));
+  const SchanAccel::Fapmask chips = sim.fapmask();
+  const auto rebuild = [&] {
+    Qor::Ptr<SchanAccel::SchanCmds> cmds = world.table->download("gen3", chips);
+    sim.enqueue(cmds);
+    sim.run();
+  };
+  rebuild();
+
+  using Clock = std::chrono::steady_clock;
+  Clock::duration build{};
+  Clock::duration total{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Qor::Ptr<SchanAccel::SchanCmds> cmds = world.table->download("gen3", chips);
+    const auto t1 = Clock::now();
+    if (cmds->cmdCount() != n + 4 * 384) state.SkipWithError("commands missing");
+    sim.enqueue(cmds);
+    sim.run();
+    cmds = nullptr;
+    const auto t2 = Clock::now();
+    build += t1 - t0;
+    total += t2 - t0;
+  }
+  const auto& ring = sim.ring();
+  for (U8 fap : {1, 2}) {
+    if (sim.chip(fap).entryCount() != n || sim.chip(fap).rejectedMessages() != 0 || sim.chip(fap).insertsDropped() != 0) {
+      state.SkipWithError("a chip does not hold the shadow");
+    }
+  }
+  if (ring.status->completedVersion() != ring.config->enqueueVersion() || ring.config->outstandingCmds() != 0) {
+    state.SkipWithError("ring work left");
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double rebuildSeconds = std::chrono::duration<double>(total).count() / iterations;
+  const double buildSeconds = std::chrono::duration<double>(build).count() / iterations;
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["rebuildSeconds"] = rebuildSeconds;
+  state.counters["goalSeconds"] = kRebuildGoalSeconds;
+  state.counters["buildOnlySeconds"] = buildSeconds;
+  state.counters["rebuildToBuildOnly"] = rebuildSeconds / buildSeconds;
+  state.counters["chipMessages"] = static_cast<double>(sim.coprocessor().messagesExecuted());
+}
+BENCHMARK(BM_RebuildIntoTwoChips)->Arg(kShadowSlots)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,6 +72,10 @@ class MacShadowSmTest : public testing::Test {
 
 TEST_F(MacShadowSmTest, LearnedHostDestinationRules) {
   vornStatus_->systemPhyPortIdIs("Ethernet5", 4096);
+  // LAGs whose destination is not valid, one of them with a system port of its own.
+  vornStatus_->lagStatusIs("Port-Channel3", {false, true, 5, 4096});
+  vornStatus_->lagStatusIs("Port-Channel4", {false, false, 1024, 4096});
+  vornStatus_->systemPhyPortIdIs("Port-Channel4", 41);
   struct Case {
     const char* name;
     const char* intf;
@@ -83,6 +87,10 @@ TEST_F(MacShadowSmTest, LearnedHostDestinationRules) {
       {"system port", "Ethernet1", EntryType::learnedDynamic, DestinationId(17, 2), nullptr},
       {"LAG before its system port", "Port-Channel1", EntryType::learnedDynamic, DestinationId(0xC005, 3), nullptr},
       {"LAG as one system port", "Port-Channel2", EntryType::learnedDynamic, DestinationId(23, 2), nullptr},
+      {"LAG without a valid destination", "Port-Channel3", EntryType::configuredStatic, std::nullopt,
+       " No valid LAG destination for: Port-Channel3"},
+      {"LAG without a valid destination, with a system port", "Port-Channel4", EntryType::learnedDynamic,
+       std::nullopt, " No valid LAG destination for: Port-Channel4"},
       {"Cpu", "Cpu", EntryType::learnedDynamic, DestinationId(0x1EFFC, 5), nullptr},
       {"Router", "Router", EntryType::configuredStatic, DestinationId(0x1EFFC, 5), nullptr},
       {"configured drop", "", EntryType::configuredStatic, DestinationId(0, 0), nullptr},

@@ -283,6 +283,29 @@ TEST(MacShadowTable, SyncZeroesRecordsWithOneValidBitAndChecksTheCount) {
   }
 }
 
+// Two valid records of one key in a kept image: the later one could never be deleted and
+// every download would write it again, so only the first is kept.
+TEST(MacShadowTable, AKeptImageWithAKeyTwiceKeepsOneRecordOfIt) {
+  Region region(4);
+  region.headerIs(0xFABDDBAF, 48, 4, 3);
+  region.recordIs(1, 0xA1, 0x3);
+  region.recordIs(2, 0xA2, 0x3);
+  region.recordIs(4, 0xA1, 0x3);
+  auto table = region.table();
+  EXPECT_EQ(table->numEntries(), 2U);
+  EXPECT_EQ(table->arrayEntry().size(), 2U);
+  EXPECT_EQ(table->keyEntry().size(), 2U);
+  EXPECT_EQ(table->hasEntry(HostKey{10, mac(0xA1)}), 1U);
+  EXPECT_EQ(bytesAt(region.record(4), 12), std::vector<U8>(12, 0));
+  EXPECT_EQ(region.bytes[12], 2) << "header count";
+  EXPECT_EQ(std::vector<U32>(table->freeEntry().begin(), table->freeEntry().end()), (std::vector<U32>{3, 4}));
+  // Deleting the key leaves nothing of it to download.
+  table->delEntry(HostKey{10, mac(0xA1)});
+  auto cmds = table->download("gen3", SchanAccel::Fapmask());
+  EXPECT_EQ(cmds->cmdCount(), 1U);
+  EXPECT_EQ(table->numEntries(), 1U);
+}
+
 TEST(MacShadowTable, DownloadMarksEachChipThenInsertsEveryEntryThenSweeps) {
   struct Case {
     const char* name;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "commands/MactSchanCmd.h"
+#include "platform/qor/ActivityManager.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
 #include "platform/qor/Trace.h"
 #include "platform/schanaccel/CmdsStatus.h"
 #include "shadow/VornMactParityHandlerSm.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
@@ -172,6 +175,41 @@ TEST_F(ParityTest, PollingStaysOffWhenItWasOff) {
   EXPECT_TRUE(enabled.changes.empty());
   EXPECT_FALSE(pollerStatus_->enabled());
   EXPECT_EQ(agingRequest_->agingRequest(), 1U);
+}
+
+// An observer of `enabled` that throws as polling resumes: the exception must reach the loop,
+// which traces it and goes on, with the recovery enqueued and polling back on.
+struct ThrowsOnResume : Qor::Reactor<Hardware::VornMact::MactPollerStatus> {
+  ThrowsOnResume(const Qor::PtrInterface* owner, const Qor::Ptr<Hardware::VornMact::MactPollerStatus>& s)
+      : Qor::Reactor<Hardware::VornMact::MactPollerStatus>(owner, s) {}
+  void onEnabled() override {
+    if (notifier()->enabled()) throw std::runtime_error("poller refuses to resume");
+  }
+};
+
+TEST_F(ParityTest, AnObserverThrowingAsPollingResumesReachesTheLoop) {
+  makeHandler();
+  Qor::Entity observer;
+  observer.hasNotificationActiveIs(true);
+  ThrowsOnResume throws(&observer, pollerStatus_);
+  Qor::TraceCapture loopTrace("Qor", 0);
+  Qor::activityManager()->post([this] { report("Fap2", 10468, 12.5); }, "parity report");
+  Qor::activityManager()->runUntilIdle();
+  EXPECT_TRUE(loopTrace.contains("parity report: exception: poller refuses to resume"));
+  EXPECT_EQ(takeBatches().size(), 4U);
+  EXPECT_EQ(agingRequest_->agingRequest(), 1U);
+  EXPECT_TRUE(pollerStatus_->enabled());
+}
+
+TEST_F(ParityTest, ARecoveryThatStopsRestoresPollingFirst) {
+  vornStatus_->fapRevMajorIs("Fap2", 99);  // a chip type without a table geometry
+  makeHandler();
+  Qor::Entity observer;
+  observer.hasNotificationActiveIs(true);
+  EnabledLog enabled(&observer, pollerStatus_);
+  EXPECT_EQ(TestSupport::stopText([this] { report("Fap2", 10468, 12.5); }), "0 && \"Invalid ChipType\"");
+  EXPECT_EQ(enabled.changes, (std::vector<bool>{false, true}));
+  EXPECT_EQ(agingRequest_->agingRequest(), 0U);
 }
 
 TEST_F(ParityTest, InterruptsThatRecoverNothing) {
