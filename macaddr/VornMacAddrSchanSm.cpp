@@ -66,6 +66,7 @@ void VornMacAddrSchanSm::qorDoZombieReactors(bool zombie) {
 }
 
 void VornMacAddrSchanSm::handleHostUpdate() {
+  if (draining_) return;
   QTRACE(trace(), 5, "VornMacAddrSchanSm::handleHostUpdate");
   timeMinIs(0);
 }
@@ -85,6 +86,11 @@ void VornMacAddrSchanSm::enqueueCmds() {
   const SchanAccel::Fapmask allFaps = SchanAccel::Fapmask::allFaps();
   // Each entry leaves the table as its command is built, so the walk takes the table's first
   // entry until none is left; a write made meanwhile is a new entry and is taken too.
+  struct Draining {
+    bool& flag;
+    explicit Draining(bool& f) : flag(f) { flag = true; }
+    ~Draining() { flag = false; }
+  } draining(draining_);
   while (!table->hostEntry().empty()) {
     const MacHostEntry entry = table->hostEntry().begin()->second;
     if (entry.destId.isNull()) {

@@ -46,7 +46,8 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   void enqueueCmds() override;
   void qorDoZombieReactors(bool zombie) override;
 
-  // A pending write changed: a pass at the next turn.
+  // A pending write changed: a pass at the next turn. The writer's own removals while it
+  // builds a pass bring no new work and fire nothing.
   void handleHostUpdate();
   // A coprocessor entry changed: an attached one gets a pass at the next turn.
   void handleAttachedCoprocessor(const Qor::String8& name);
@@ -96,6 +97,7 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   std::unique_ptr<QorAttachedCoprocessor> qorAttachedCoprocessor_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<PendingMacTable> pendingLearnedRemoteMacTable_;
+  bool draining_ = false;
 };
 
 }  // namespace Hardware::VornMact
