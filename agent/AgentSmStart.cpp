@@ -2,9 +2,11 @@
 // shadow table and its download machinery, the remote MAC information and the shadow state
 // machine, in that order.
 //
-// Sizes that the environment and the chip status feed are computed in 64 bits: a block
-// whose size does not fit the 32-bit bus address space stops the start before anything is
-// allocated for it, and each MAC table copy holds every chunk a poll writes into it.
+// Sizes that the environment and the chip status feed are computed in 64 bits: a number from
+// the environment that does not fit its 32-bit attribute stops the start, a block whose size
+// does not fit the 32-bit bus address space stops it before anything is allocated for it, and
+// each MAC table copy holds every chunk a poll writes into it.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -37,8 +39,20 @@ std::optional<std::string> envText(const char* name) {
   return std::string(v);
 }
 
-// Decimal as strtol reads it (no number gives 0), kept in 32 bits.
-U32 decimalU32(const std::string& text) { return static_cast<U32>(std::strtol(text.c_str(), nullptr, 10)); }
+// A decimal variable as strtol reads it (leading blanks, a sign, digits; text that is no number
+// gives 0). A value outside 0 to 0xFFFFFFFF would wrap in its 32-bit attribute and size the
+// memory wrongly, so it stops the start.
+std::optional<U32> envDecimal(const char* name) {
+  const std::optional<std::string> text = envText(name);
+  if (!text) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text->c_str(), &end, 10);
+  if (end == text->c_str()) return 0;
+  Qor::assertThat(errno != ERANGE && v >= 0 && static_cast<unsigned long>(v) <= 0xFFFFFFFFUL,
+                  agentText(name, " \"", *text, "\" is not a number of 0 to 4294967295"));
+  return static_cast<U32>(v);
+}
 
 struct DmaBlock {
   U32 busAddress;
@@ -73,7 +87,9 @@ void AgentSm::doStartAgent() {
   startLagMachines();
   startRingEntities();
   if (auto name = envText("VORNMACT_CMDRING_NAME")) cmdRingDmaName_ = *name;
-  if (auto size = envText("VORNMACT_CMDRING_SIZE")) cmdRingSize_ = decimalU32(*size);
+  if (auto size = envDecimal("VORNMACT_CMDRING_SIZE")) cmdRingSize_ = *size;
+  if (auto name = envText("VORNMACT_MACTABLE_NAME")) macTableDmaName_ = *name;
+  refuseCollidingDmaNames();
   cmdRingBytes_ = U64{cmdRingSize_} * kRingSlotBytes;
   maxBatchSize_ = static_cast<U32>(cmdRingBytes_ / kBatchBytesPerCmd);
   const U32 maxMacTableSize = vornStatus()->maxMacTableSize();
@@ -176,13 +192,20 @@ void AgentSm::startShadowTable(U32 maxMacTableSize) {
   g.dmaMemChunks = Hardware::Vorn::maxForFapRevMajors(*vornStatus(), Hardware::Vorn::fapTypeUnknown_,
                                                      &lemHwTableChunksFromMajorRev);
   U32 hwChunks = g.dmaMemChunks;
-  if (auto chunks = envText("VORNMACT_HW_CHUNKS")) {
-    hwChunks = decimalU32(*chunks);
+  if (auto chunks = envDecimal("VORNMACT_HW_CHUNKS")) {
+    hwChunks = *chunks;
     g.simulation = true;
   }
-  if (auto chunkSize = envText("VORNMACT_HW_CHUNK_SIZE")) {
-    g.hwTableChunkSize = decimalU32(*chunkSize);
+  if (auto chunkSize = envDecimal("VORNMACT_HW_CHUNK_SIZE")) {
     g.simulation = true;
+    // A poll walks a chunk's 2048 table indexes and copies what it finds into the chunk's
+    // area of the copy: a smaller area would lose the rest of the chunk without a word.
+    if (*chunkSize < kLemChunkEntries) {
+      agentKeyEvent(0, agentText("AgentSm::doStartAgent VORNMACT_HW_CHUNK_SIZE ", *chunkSize, " cannot hold the ",
+                                 kLemChunkEntries, " entries of a chunk; using ", kLemChunkEntries));
+    } else {
+      g.hwTableChunkSize = *chunkSize;
+    }
   }
   // Chunk i of a poll lands at lemChunkByteOffset(i, hwTableChunkSize): a copy of
   // dmaMemChunks chunks ends where chunk dmaMemChunks + 1 would start.
@@ -213,8 +236,18 @@ void AgentSm::startDownloadMachinery() {
                              mactHwShadow_->downloadResponse("mactDownloadResponse"));
 }
 
+// A second request for a block's name hands back that block, so a table copy named as the
+// ring block would be zeroed over the rings and the shadow image, and polls would write there.
+void AgentSm::refuseCollidingDmaNames() const {
+  const std::string cliName = macTableDmaName_ + "Cli";
+  Qor::assertThat(macTableDmaName_ != cmdRingDmaName_,
+                  agentText("VORNMACT_MACTABLE_NAME \"", macTableDmaName_, "\" is the name of the command ring's DMA block"));
+  Qor::assertThat(cliName != cmdRingDmaName_,
+                  agentText("VORNMACT_MACTABLE_NAME \"", macTableDmaName_, "\" gives the diagnostic copy the name \"",
+                            cliName, "\" of the command ring's DMA block"));
+}
+
 void AgentSm::startMacTableBlocks() {
-  if (auto name = envText("VORNMACT_MACTABLE_NAME")) macTableDmaName_ = *name;
   const TableGeometry& g = geometry_;
 
   const DmaBlock polled = allocateDmaBlock(macTableDmaName_, g.dmaMemSize);

@@ -55,8 +55,10 @@ TEST(AgentSmStart, TheEnvironmentNamesAndSizesTheBlocksAndTheTableDescriptions) 
        "@VornMactAgent.qex"},
       {"any chunk count marks the geometry simulated", {{"VORNMACT_HW_CHUNKS", "whatever"}}, {1}, "VornMactCmdRing",
        12288, 4505, "VornMacTable", 2048, 128, true, "@VornMactAgent.qex"},
-      {"chunk size", {{"VORNMACT_HW_CHUNK_SIZE", "1024"}}, {3}, "VornMactCmdRing", 12288, 4505, "VornMacTable", 1024,
+      {"chunk size", {{"VORNMACT_HW_CHUNK_SIZE", "4096"}}, {3}, "VornMactCmdRing", 12288, 4505, "VornMacTable", 4096,
        384, true, "@VornMactAgent.qex"},
+      {"a chunk size that cannot hold a chunk gives 2048", {{"VORNMACT_HW_CHUNK_SIZE", "1024"}}, {3},
+       "VornMactCmdRing", 12288, 4505, "VornMacTable", 2048, 384, true, "@VornMactAgent.qex"},
       {"table name", {{"VORNMACT_MACTABLE_NAME", "Copy"}}, {1}, "VornMactCmdRing", 12288, 4505, "Copy", 2048, 128,
        false, "@VornMactAgent.qex"},
       {"owner", {{"AGENT_PROCESS_NAME", "agentX"}}, {1}, "VornMactCmdRing", 12288, 4505, "VornMacTable", 2048, 128,
@@ -277,6 +279,76 @@ TEST(AgentSmStart, SizesBeyondThe32BitBusSpaceStopInsteadOfWrapping) {
     EXPECT_NE(text.find(std::string("DMA block ") + c.block), std::string::npos) << text;
     EXPECT_NE(text.find("does not fit the 32-bit bus address space"), std::string::npos) << text;
     EXPECT_EQ(w.dma.blockCount(), c.blocksBefore);
+  }
+}
+
+// Numbers that wrapped in their 32-bit attribute gave a 264-byte ring with a batch limit of 1,
+// a ring of size 0, or silently the default chunk size; they stop before any allocation.
+TEST(AgentSmStart, EnvironmentNumbersThatDoNotFit32BitsStopTheStart) {
+  struct Case {
+    const char* var;
+    const char* value;
+    std::size_t blocksBefore;  // the table geometry is read after the ring block is made
+  };
+  const Case cases[] = {
+      {"VORNMACT_CMDRING_SIZE", "4294967299", 0},  {"VORNMACT_CMDRING_SIZE", "4294967296", 0},
+      {"VORNMACT_CMDRING_SIZE", "-1", 0},          {"VORNMACT_HW_CHUNK_SIZE", "4294969344", 1},
+      {"VORNMACT_HW_CHUNKS", "99999999999999999999", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.var) + "=" + c.value);
+    AgentWorld w;
+    w.env.set(c.var, c.value);
+    EXPECT_EQ(stopText([&] { w.startAgent(); }),
+              std::string(c.var) + " \"" + c.value + "\" is not a number of 0 to 4294967295");
+    EXPECT_EQ(w.dma.blockCount(), c.blocksBefore);
+  }
+}
+
+// A poll walks a chunk's 2048 entries: a smaller chunk area lost the rest of each chunk.
+TEST(AgentSmStart, AChunkSizeBelow2048IsRefusedWithATrace) {
+  struct Case {
+    const char* value;
+    U32 used;
+    bool refused;
+  };
+  const Case cases[] = {{"0", 2048, true}, {"2047", 2048, true}, {"2048", 2048, false}, {"2049", 2049, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    AgentWorld w;
+    w.env.set("VORNMACT_HW_CHUNK_SIZE", c.value);
+    Qor::TraceCapture trace("VornMactAgent", 0);
+    const auto& sm = w.startAgent();
+    EXPECT_EQ(sm->mactInfo().hwTableChunkSize, c.used);
+    EXPECT_EQ(sm->cliVornMactInfo().hwTableChunkSize, c.used);
+    EXPECT_TRUE(sm->mactInfo().simulation);
+    EXPECT_EQ(blockSize(w, "VornMacTable"), U64{128} * 20 * c.used);
+    EXPECT_EQ(trace.contains(std::string("VORNMACT_HW_CHUNK_SIZE ") + c.value +
+                             " cannot hold the 2048 entries of a chunk; using 2048"),
+              c.refused);
+  }
+}
+
+// The allocator hands back an existing block for its name: a table copy named as the ring
+// block was zeroed over the rings and the shadow image.
+TEST(AgentSmStart, ATableCopyNamedAsTheRingBlockStopsTheStart) {
+  struct Case {
+    const char* ringName;
+    const char* tableName;
+    const char* text;
+  };
+  const Case cases[] = {
+      {nullptr, "VornMactCmdRing", "VORNMACT_MACTABLE_NAME \"VornMactCmdRing\" is the name of the command ring's DMA block"},
+      {"CopyCli", "Copy",
+       "VORNMACT_MACTABLE_NAME \"Copy\" gives the diagnostic copy the name \"CopyCli\" of the command ring's DMA block"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tableName);
+    AgentWorld w;
+    if (c.ringName != nullptr) w.env.set("VORNMACT_CMDRING_NAME", c.ringName);
+    w.env.set("VORNMACT_MACTABLE_NAME", c.tableName);
+    EXPECT_EQ(stopText([&] { w.startAgent(); }), c.text);
+    EXPECT_EQ(w.dma.blockCount(), 0u);
   }
 }
 
