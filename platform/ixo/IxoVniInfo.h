@@ -3,25 +3,14 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 
+#include "platform/ixo/VniEntry.h"
 #include "platform/ovix/IntfId.h"
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
 #include "platform/qor/Notifier.h"
 
 namespace Ixo::VXLAN {
-
-struct VniEntry {
-  static constexpr U32 kNoVni = 0x1000000;
-  U32 vni = kNoVni;
-  U16 vlanId = 1;
-  Ovix::IntfId intf;
-  friend bool operator==(const VniEntry&, const VniEntry&) = default;
-  friend std::ostream& operator<<(std::ostream& os, const VniEntry& e) {
-    return os << "VniEntry(" << e.vni << ", " << e.vlanId << ", " << e.intf << ")";
-  }
-};
 
 // VLAN to VNI entry of one VTI.
 using VniMap = std::map<U16, VniEntry>;

@@ -8,6 +8,8 @@
 #include "platform/qor/Notifier.h"
 #include "platform/state/RouterMacDir.h"
 #include "platform/state/StateEntity.h"
+#include "platform/state/VlanToVniMapConfig.h"
+#include "platform/state/VlanToVniMapStatus.h"
 
 namespace Hardware {
 
@@ -41,18 +43,6 @@ class CliConfig final : public Qor::Entity {
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   Qor::Seconds hwMacTablePollingInterval_ = 0.0;
-};
-
-class VlanToVniMapConfig final : public StateTypes::StateEntity<VlanToVniMapConfig> {
- public:
-  static constexpr const char* kTypeName = "Hardware::Vorn::VlanToVniMapConfig";
-  using StateEntity::StateEntity;
-};
-
-class VlanToVniMapStatus final : public StateTypes::StateEntity<VlanToVniMapStatus> {
- public:
-  static constexpr const char* kTypeName = "Hardware::Vorn::VlanToVniMapStatus";
-  using StateEntity::StateEntity;
 };
 
 namespace Feature {

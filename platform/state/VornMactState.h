@@ -9,6 +9,7 @@
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
 #include "platform/qor/Notifier.h"
+#include "platform/state/DataPlaneRemoteMacLearning.h"
 #include "platform/state/StateEntity.h"
 
 namespace Hardware::VornMact {
@@ -90,18 +91,6 @@ class HostFlushReportDir final : public Qor::Entity {
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   Qor::HashMap<HostFlushKey, HostFlushReport> flushReport_;
-};
-
-class DataPlaneRemoteMacLearningConfig final : public StateTypes::StateEntity<DataPlaneRemoteMacLearningConfig> {
- public:
-  static constexpr const char* kTypeName = "Hardware::VornMact::DataPlaneRemoteMacLearningConfig";
-  using StateEntity::StateEntity;
-};
-
-class DataPlaneRemoteMacLearningStatus final : public StateTypes::StateEntity<DataPlaneRemoteMacLearningStatus> {
- public:
-  static constexpr const char* kTypeName = "Hardware::VornMact::DataPlaneRemoteMacLearningStatus";
-  using StateEntity::StateEntity;
 };
 
 }  // namespace Hardware::VornMact

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/state/StateEntity.h"
+#include "platform/state/VxlanBumStatus.h"
 
 namespace Vxlan {
 
@@ -18,10 +19,16 @@ class VtiStatusDir final : public StateTypes::StateEntity<VtiStatusDir> {
   using StateEntity::StateEntity;
 };
 
+// Holds the BUM status "bumStatus" from its creation on.
 class VxlanHwStatusDir final : public StateTypes::StateEntity<VxlanHwStatusDir> {
  public:
   static constexpr const char* kTypeName = "Vxlan::VxlanHwStatusDir";
-  using StateEntity::StateEntity;
+  explicit VxlanHwStatusDir(Qor::Name name = {})
+      : StateEntity(std::move(name)), bumStatus_(Qor::makePtr<BumStatus>("bumStatus")) {}
+  const Qor::Ptr<BumStatus>& bumStatus() const { return bumStatus_; }
+
+ private:
+  Qor::Ptr<BumStatus> bumStatus_;
 };
 
 class VxlanStatusDir final : public StateTypes::StateEntity<VxlanStatusDir> {
