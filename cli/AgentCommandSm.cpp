@@ -7,7 +7,6 @@
 #include "cli/CliMacTableReport.h"
 #include "cli/CliSocketWriter.h"
 #include "cli/CliTrace.h"
-#include "platform/qor/FatalAssertion.h"
 #include "platform/ringlog/RingLog.h"
 
 namespace Hardware::VornMact {
@@ -98,16 +97,9 @@ void AgentCommandSm::processPendingRequest() {
     // Removed first, so that a request that fails is not replayed on every later completion.
     pendingCliRequest_->cliContextDel(parked.cmdVersion);
     const U32 parkedBefore = pendingRequestCount_;
-    try {
-      vornMactCliCallback_->handleCommand(parked.socket, parked.command);
-    } catch (const Qor::FatalAssertion&) {
-      throw;
-    } catch (const std::exception& e) {
-      // The callback has closed the connection; the next parked request is resumed.
-      QTRACE(cliTrace(), 1, "processPendingRequest" << " pending req " << parked.cmdVersion << " failed: " << e.what());
-    }
+    vornMactCliCallback_->handleCommand(parked.socket, parked.command);
     // Started a poll, or parked again because the ring is busy after all: the rest wait for
-    // that poll's answer.
+    // that poll's answer. A rejected request is gone with its connection: the next one goes on.
     if (pollHelper_->pollInFlight() || pendingRequestCount_ != parkedBefore) return;
   }
 }
