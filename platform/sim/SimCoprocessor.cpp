@@ -6,6 +6,7 @@
 #include "platform/dmamem/DmaAllocator.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/schanaccel/SchanAccelCmdRing.h"
+#include "platform/schanaccel/SchanCmd.h"
 
 namespace Sim {
 
@@ -44,7 +45,11 @@ void SimCoprocessor::ringWorkIs(SchanAccel::RingWork work, std::function<void()>
     if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");
     U8* slot = DmaMem::dmaAllocator()->hostAddress(m.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
     if (slot == nullptr) Qor::fatal("a ring slot outside DMA memory");
+    auto answer = pollAnswer_.find(m.fap.value());
+    const bool wrongAnswer = answer != pollAnswer_.end() &&
+                             pollAnswerCovers(answer->second, slot, SchanAccel::schanCmdHver(c->chipType()));
     c->execute(slot, m.dwcWrite, m.dwcRead);
+    if (wrongAnswer) pollAnswerApply(answer->second, slot, m.dwcRead);
     ++messagesExecuted_;
   }
   if (!hold_) {

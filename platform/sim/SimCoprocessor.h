@@ -17,6 +17,7 @@
 #include "platform/schanaccel/Accelerator.h"
 #include "platform/schanaccel/Fapmask.h"
 #include "platform/sim/SimChip.h"
+#include "platform/sim/SimPollAnswer.h"
 
 namespace Sim {
 
@@ -40,6 +41,8 @@ class SimCoprocessor : public SchanAccel::Accelerator {
   // Batches with completions held (a batch counts once however many of its parts are held).
   U32 heldBatches() const;
   U64 messagesExecuted() const { return messagesExecuted_; }
+  // The wrong answer the chip gives to its polls from now on; an empty answer clears it.
+  void pollAnswerIs(U8 fap, const SimPollAnswer& answer) { pollAnswer_[fap] = answer; }
 
   void ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) override;
 
@@ -55,6 +58,7 @@ class SimCoprocessor : public SchanAccel::Accelerator {
   std::deque<Held> held_;
   U32 releaseCredit_ = 0;
   U64 messagesExecuted_ = 0;
+  std::map<U8, SimPollAnswer> pollAnswer_;
   SchanAccel::AcceleratorRegistration registration_;
 };
 
