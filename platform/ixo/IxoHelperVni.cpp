@@ -7,7 +7,9 @@ namespace IxoHelper {
 IxoHelperVni::IxoHelperVni(Qor::Name name)
     : Qor::Entity(std::move(name)),
       config_(Qor::makePtr<IxoHelperVniConfig>("config")),
-      status_(Qor::makePtr<IxoHelperVniStatus>("status")) {}
+      status_(Qor::makePtr<IxoHelperVniStatus>("status")) {
+  Ixo::VXLAN::traceMade("IxoHelperVni " + this->name());
+}
 
 IxoHelperVni::~IxoHelperVni() { Ixo::VXLAN::traceReleased("IxoHelperVni " + name()); }
 

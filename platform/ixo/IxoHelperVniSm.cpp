@@ -6,7 +6,9 @@ namespace IxoHelper {
 
 IxoHelperVniSm::IxoHelperVniSm(const Qor::Ptr<const IxoHelperVniConfig>& helperVniConfig,
                                const Qor::Ptr<IxoHelperVniStatus>& helperVniStatus)
-    : qorHelperVniConfig_(this, helperVniConfig), helperVniStatus_(helperVniStatus) {}
+    : qorHelperVniConfig_(this, helperVniConfig), helperVniStatus_(helperVniStatus) {
+  Ixo::VXLAN::traceMade("IxoHelperVniSm");
+}
 
 IxoHelperVniSm::~IxoHelperVniSm() { Ixo::VXLAN::traceReleased("IxoHelperVniSm"); }
 

@@ -26,7 +26,9 @@ void IxoHelperVtep::Notifiee::onUseUniqGenIdGuarded() {
 IxoHelperVtep::IxoHelperVtep(Qor::Name name)
     : Qor::Entity(std::move(name)), nextHopIdToTunnelIdMap_([this](const Ixo::IxoNextHopId& nh) {
         notifiees_.notify(&Notifiee::onNextHopIdToTunnelIdMap, nh);
-      }) {}
+      }) {
+  Ixo::VXLAN::traceMade("IxoHelperVtep " + this->name());
+}
 
 IxoHelperVtep::~IxoHelperVtep() { Ixo::VXLAN::traceReleased("IxoHelperVtep " + name()); }
 

@@ -12,7 +12,7 @@ class IxoVxlanInfo final : public Qor::Entity {
  public:
   class Notifiee : public Qor::NotifieeBase {};
 
-  explicit IxoVxlanInfo(Qor::Name name) : Qor::Entity(std::move(name)) {}
+  explicit IxoVxlanInfo(Qor::Name name) : Qor::Entity(std::move(name)) { traceMade("IxoVxlanInfo " + this->name()); }
   ~IxoVxlanInfo() override { traceReleased("IxoVxlanInfo " + name()); }
   const char* fwkType() const override { return "Ixo::VXLAN::IxoVxlanInfo"; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }

@@ -14,7 +14,9 @@ class VtepDir final : public Qor::Entity {
   static constexpr const char* kTypeName = kType;
   class Notifiee : public Qor::NotifieeBase {};
 
-  explicit VtepDir(Qor::Name name) : Qor::Entity(std::move(name)) {}
+  explicit VtepDir(Qor::Name name) : Qor::Entity(std::move(name)) {
+    traceMade(std::string(kTypeName) + " " + this->name());
+  }
   ~VtepDir() override { traceReleased(std::string(kTypeName) + " " + name()); }
   const char* fwkType() const override { return kTypeName; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
