@@ -53,6 +53,13 @@ bool MactSchanTraverseCmd::isPollKind(MactCmdType cmdType) {
          cmdType == cliPollMcast_;
 }
 
+void MactSchanTraverseCmd::traverseRespIs(LemFlushRespIdx idx, U32 value) {
+  U32& word = traverseResp_[idx.value()];
+  if (word == value) return;
+  word = value;
+  notifiees_.notify(&Notifiee::onTraverseResp, idx);
+}
+
 void MactSchanTraverseCmd::readRespFromBuf(const U8* buf) {
   for (U32 i = 0; i < dwc_read(); ++i) traverseRespIs(LemFlushRespIdx(i), SchanAccel::cmdletWord(buf, i));
 }

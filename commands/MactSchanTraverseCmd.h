@@ -12,11 +12,35 @@
 
 #include "commands/LemFlushRespIdx.h"
 #include "commands/MactSchanCmd.h"
+#include "platform/qor/Notifier.h"
 
 namespace Hardware::VornMact {
 
 class MactSchanTraverseCmd : public MactSchanCmd {
  public:
+  // Observers of the response words: onTraverseResp(idx) after a word changes, and whenever
+  // traverseRespNotify names it.
+  class Notifiee : public Qor::NotifieeBase {
+   public:
+    virtual void onTraverseResp(LemFlushRespIdx idx) { (void)idx; }
+  };
+  // Walks the response words by index, 0 to 2.
+  class TraverseRespIterator {
+   public:
+    explicit TraverseRespIterator(const MactSchanTraverseCmd* cmd, U32 index = 0) : cmd_(cmd), index_(index) {}
+    explicit operator bool() const { return index_ < kResponseWords; }
+    LemFlushRespIdx key() const { return LemFlushRespIdx(index_); }
+    U32 value() const { return cmd_->traverseResp(key()); }
+    TraverseRespIterator& operator++() {
+      ++index_;
+      return *this;
+    }
+
+   private:
+    const MactSchanTraverseCmd* cmd_;  // not owned
+    U32 index_;
+  };
+
   static constexpr U32 kOpcode = 0x3e;
   static constexpr U32 kResponseOpcode = 0x3f;
   static constexpr U32 kMessageWords = 14;
@@ -45,9 +69,20 @@ class MactSchanTraverseCmd : public MactSchanCmd {
   // The rule; the kind must be a traversal kind (macPoll to cliPollMcast, macFlush, macMark,
   // macSweep). Sub-fields of the payload share bits, so the order of the writes is the rule.
   virtual void fillFlushDb(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId);
-  virtual void traverseRespDel(LemFlushRespIdx idx) { traverseResp_[idx.value()] = 0; }
-  virtual void traverseRespIs(LemFlushRespIdx idx, U32 value) { traverseResp_[idx.value()] = value; }
-  void traverseRespDelAll() { traverseResp_.fill(0); }
+  // Deleting a word sets it back to 0.
+  virtual void traverseRespDel(LemFlushRespIdx idx) { traverseRespIs(idx, 0); }
+  // Deletes the word the iterator stands on; an iterator past the last word deletes nothing.
+  virtual void traverseRespDel(const TraverseRespIterator& it) {
+    if (it) traverseRespDel(it.key());
+  }
+  // Tells the observers of the word without changing it.
+  virtual void traverseRespNotify(LemFlushRespIdx idx) { notifiees_.notify(&Notifiee::onTraverseResp, idx); }
+  virtual void traverseRespIs(LemFlushRespIdx idx, U32 value);
+  void traverseRespDelAll() {
+    for (TraverseRespIterator it = traverseRespIter(); it; ++it) traverseRespDel(it);
+  }
+  TraverseRespIterator traverseRespIter() const { return TraverseRespIterator(this); }
+  Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
   U32 vlanId() const { return vlanId_; }
   const Hardware::Vorn::DestinationId& destId() const { return destId_; }
@@ -71,6 +106,7 @@ class MactSchanTraverseCmd : public MactSchanCmd {
   U32 idxCurrent_;
   U32 idxEnd_;
   std::array<U32, kResponseWords> traverseResp_{};
+  mutable Qor::NotifierList<Notifiee> notifiees_;
 };
 
 }  // namespace Hardware::VornMact

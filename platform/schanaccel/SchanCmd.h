@@ -13,12 +13,29 @@
 #include "platform/qor/Ptr.h"
 #include "platform/schanaccel/Fapmask.h"
 #include "platform/vorn/ChipTable.h"
+#include "platform/vorn/CoreInfo.h"
 #include "platform/vorn/FapMaskTypeList.h"
 
 namespace SchanAccel {
 
 using SchanCmdletBuf = U8;
 inline constexpr U32 kSchanCmdletBytes = 88;
+
+class HwTableBase;
+
+// A buffer for one cmdlet, with the chip type and core it is for.
+struct schan_cmd_buf_ {
+  U8* buf = nullptr;
+  U32 bytes = 0;  // at least kSchanCmdletBytes
+  Hardware::ChipType chipType = 0;
+  U8 coreId = 0;
+};
+
+// What the library keeps of a command beyond its message: the hardware table it was written
+// through (null for none).
+struct SchanCmdMetadata {
+  Qor::Ptr<HwTableBase> table;
+};
 
 // Header version of a chip type: 3 for chip types 3 and 4, which hold the block in bits 20 to
 // 25; every other chip type holds it in bits 19 to 25.
@@ -33,21 +50,35 @@ constexpr U32 cmdletHeaderWord(U32 hver, U32 opcode, U32 block, U32 dataLenBytes
 
 class SchanCmdBase : public Qor::PtrInterface {
  public:
-  explicit SchanCmdBase(const Fapmask& fapmask) : fapmaskIn_(fapmask) {}
+  explicit SchanCmdBase(const Fapmask& fapmask);
+  ~SchanCmdBase() override;
   const char* fwkType() const override { return "SchanAccel::SchanCmdBase"; }
 
   // Words of the message and of the response.
   virtual U32 dwc_write() const { return 0; }
   virtual U32 dwc_read() const { return 0; }
   virtual const Fapmask& fapmask() const { return fapmaskIn_; }
+  // Zeroes one cmdlet of the buffer and fills it for the buffer's chip type and core; a
+  // buffer smaller than a cmdlet stops.
+  virtual void fillCmdletsIntoBuf(const schan_cmd_buf_& cmdBuf);
+  // Zeroes a cmdlet at buf and fills the message for the first chip of the fapmask whose
+  // chip type is known, on the command's core; a command without such a chip stops.
+  virtual void fillCmdIntoBuf(U8* buf);
+  // fillCmdIntoBuf at an address given as a number, for scripts.
+  virtual void fillCmdIntoBuf_py(U64 buf);
   virtual void readRespFromBuf(const U8* buf) { (void)buf; }
+  // readRespFromBuf at an address given as a number, for scripts.
+  virtual void readRespFromBuf_py(U64 buf);
+  virtual const SchanCmdMetadata& metadata() const { return metadata_; }
   virtual void hverIs(U32 hver) { hver_ = hver; }
+  virtual void tableIs(const Qor::Ptr<HwTableBase>& table);
   // The mask types the command is for; null means every chip of the fapmask.
   virtual Qor::Ptr<Hardware::Vorn::FapMaskTypeList> fapMaskTypesList() { return nullptr; }
   virtual void fillSchanCmdlet(SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId) = 0;
   virtual U32 vorn_dwc_write(Hardware::ChipType) const { return dwc_write(); }
   virtual U32 vorn_dwc_read(Hardware::ChipType) const { return dwc_read(); }
   virtual void fapmaskInIs(const Fapmask& fapmask) { fapmaskIn_ = fapmask; }
+  virtual void coreInfoIs(const Hardware::Vorn::CoreInfo& coreInfo) { coreInfo_ = coreInfo; }
   // The chip type of one target chip; the chip platform's base answers from the chip status.
   virtual Hardware::ChipType chipTypeOf(FapId fap) const {
     (void)fap;
@@ -58,6 +89,9 @@ class SchanCmdBase : public Qor::PtrInterface {
   FapId responseFap() const { return responseFap_; }
 
   U32 hver() const { return hver_; }
+  // The core a message is filled for when the caller names none (fillCmdIntoBuf); core 0
+  // unless coreInfoIs names another.
+  const Hardware::Vorn::CoreInfo& coreInfo() const { return coreInfo_; }
 
   // Word 0 of a message: opcode in bits 26 to 31, the block in bits 20 to 25 (header version
   // 3) or 19 to 25 (any other), the data length in bytes in bits 7 to 13. This form takes the
@@ -70,6 +104,8 @@ class SchanCmdBase : public Qor::PtrInterface {
 
  private:
   Fapmask fapmaskIn_;
+  SchanCmdMetadata metadata_;
+  Hardware::Vorn::CoreInfo coreInfo_;
   U32 hver_ = 3;
   FapId responseFap_;
 };

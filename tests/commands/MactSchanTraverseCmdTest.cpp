@@ -157,6 +157,46 @@ TEST(MactSchanTraverseCmd, ResponseWordsArePollsOnly) {
   EXPECT_THROW(LemFlushRespIdx(3), Qor::RangeException);
 }
 
+// Records each response word it is told of.
+class RespLog : public MactSchanTraverseCmd::Notifiee {
+ public:
+  explicit RespLog(MactSchanTraverseCmd& cmd) : cmd_(cmd) { cmd_.notifierList().attach(this); }
+  ~RespLog() override { cmd_.notifierList().detach(this); }
+  void onTraverseResp(LemFlushRespIdx idx) override { seen.push_back(idx.value()); }
+  std::vector<U32> seen;
+
+ private:
+  MactSchanTraverseCmd& cmd_;
+};
+
+TEST(MactSchanTraverseCmd, ResponseWordsNotifyOnChangeAndWhenNotifiedAndDeleteByIterator) {
+  auto poll = makeTraversal({macPoll_, 0, kNull, kMode0, 2048, 0, 0x2000, 2048});
+  RespLog log(*poll);
+  const U32 response[3] = {0xfc000000, 0, 16};
+  poll->readRespFromBuf(reinterpret_cast<const U8*>(response));
+  EXPECT_EQ(log.seen, (std::vector<U32>{0, 2})) << "word 1 kept its 0";
+  poll->traverseRespIs(LemFlushRespIdx(2), 16);
+  poll->traverseRespNotify(LemFlushRespIdx(1));
+  EXPECT_EQ(log.seen, (std::vector<U32>{0, 2, 1}));
+  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(1)), 0U);
+
+  auto it = poll->traverseRespIter();
+  ++it;
+  ++it;
+  EXPECT_EQ(it.key(), LemFlushRespIdx(2));
+  EXPECT_EQ(it.value(), 16U);
+  poll->traverseRespDel(it);
+  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(2)), 0U);
+  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(0)), 0xfc000000U);
+  ++it;
+  EXPECT_FALSE(it);
+  poll->traverseRespDel(it);  // past the last word: nothing
+  EXPECT_EQ(log.seen, (std::vector<U32>{0, 2, 1, 2}));
+  std::vector<U32> values;
+  for (auto w = poll->traverseRespIter(); w; ++w) values.push_back(w.value());
+  EXPECT_EQ(values, (std::vector<U32>{0xfc000000, 0, 0}));
+}
+
 TEST(MactSchanTraverseCmd, FillStopsOnKindsAndChipsItDoesNotTake) {
   const char* kTraversalKinds =
       "cmdType() == macPoll_ || cmdType() == macPollDiff_ || cmdType() == cliPollAll_ || "
