@@ -2,17 +2,21 @@
 // expect (a chip status with two chips and a valid port map, the redundancy state active, a
 // coprocessor serving both chips, an empty bridging configuration unless static entries are
 // given), loads the agent by its type name from libVornMactAgent.so, runs the activity loop
-// on the real clock and prints the agent's trace.
+// on the real clock and prints the agent's trace. At the end it prints each chip's MAC table,
+// the static entries that did not reach a chip with the reasons the agent traced, and where
+// the RingLog trace file is.
 //
 //   VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]...
-//                  [--library PATH]
+//                  [--library PATH] [--help]
 //
 // --seconds 0 runs the loop until nothing is due and exits. --trace sets the highest level
 // traced for a facility ("*" for all; -1 silences); VornMactAgent is traced to level 5 unless
 // told otherwise.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -23,12 +27,14 @@
 #include "platform/lodex/EntityManager.h"
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/Trace.h"
+#include "platform/ringlog/RingLog.h"
 #include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/sim/SimCoprocessor.h"
 #include "platform/state/BridgingConfig.h"
 #include "platform/state/RedundancyStatus.h"
 #include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
+#include "registers/VornMactCpuRequestRequest.h"
 
 namespace {
 
@@ -56,11 +62,65 @@ struct Options {
   std::string library = VORN_AGENT_LIBRARY;
 };
 
+constexpr const char* kUsage =
+    "usage: VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]... "
+    "[--library PATH] [--help]\n";
+
+struct Facility {
+  const char* name;
+  const char* what;
+};
+// The trace facilities of the agent and of the platform it runs on.
+constexpr std::array<Facility, 17> kFacilities{{
+    {"VornMactAgent", "agent start-up, mounts, DMA memory, coprocessor downloads and re-downloads"},
+    {"VornMactShadow", "the shadow table and its synchronisation; why a static entry is not taken"},
+    {"VornMactParityHandlerSm", "MAC table parity recovery"},
+    {"VornMacAddrSm", "MAC address programming and the command-ring writers"},
+    {"VornCommonSm", "interface and LAG helpers"},
+    {"VornMact", "whole-table traversal batches"},
+    {"VornMactSchanTypes", "S-channel command encoding"},
+    {"VornMactMetaInfo", "register layouts"},
+    {"VornMacPollerHandle", "polling, aging and flushing"},
+    {"VornMactVxlan", "the VXLAN helper"},
+    {"VornMactCommands", "diagnostic commands"},
+    {"Qor", "the activity loop: exceptions that escaped a handler"},
+    {"SchanAccel", "command rings and the download machinery"},
+    {"Sim", "the simulated chips"},
+    {"AgentHost", "loading the agent library"},
+    {"Lodex", "the state database and its mounts"},
+    {"VornInterrupts", "chip interrupts"},
+}};
+// Facilities whose level 0 to 2 lines say why an entry did not reach the hardware; the
+// runner keeps them to explain skipped static entries.
+constexpr std::array<const char*, 3> kSkipReasonFacilities{"VornMactShadow", "VornMacAddrSm", "VornCommonSm"};
+constexpr int kSkipReasonLevel = 2;
+
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr << "VornMactRunner: " << why << "\n"
-            << "usage: VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... "
-               "[--static-mac VLAN,MAC,INTF]... [--library PATH]\n";
+  std::cerr << "VornMactRunner: " << why << "\n" << kUsage;
   std::exit(2);
+}
+
+[[noreturn]] void help() {
+  std::cout << kUsage << "\n"
+            << "Runs the MAC table agent on a simulated switch and prints its trace, then each chip's MAC table,\n"
+            << "the static entries that did not reach a chip and why, and where the RingLog trace file is.\n\n"
+            << "options:\n"
+            << "  --seconds S              run the loop for S seconds of real time (default 3; 0: until nothing is due)\n"
+            << "  --trace FACILITY=LEVEL   trace levels 0 to LEVEL of a facility (\"*\" for all, -1 silences);\n"
+            << "                           VornMactAgent is traced to level 5 unless told otherwise\n"
+            << "  --static-mac VLAN,MAC,INTF  a static MAC entry of the bridging configuration, e.g.\n"
+            << "                           10,00:00:00:00:00:01,Ethernet1 (VLAN 1 to 4094)\n"
+            << "  --library PATH           the agent library (default " << VORN_AGENT_LIBRARY << ")\n"
+            << "  --help                   this text\n\n"
+            << "the simulated switch:\n"
+            << "  chips Fap1 and Fap2 (chip ids 1 and 2, chip type " << unsigned{kChipType}
+            << "), served by coprocessor vornaccel0\n"
+            << "  interfaces Ethernet1 to Ethernet" << kFrontPanelPorts
+            << " (system ports 1 to " << kFrontPanelPorts << "); Cpu and Router (the receive FEC)\n\n"
+            << "trace facilities:\n";
+  for (const Facility& f : kFacilities) std::cout << "  " << f.name << std::string(26 - std::strlen(f.name), ' ') << f.what << "\n";
+  std::cout << "\nenvironment: RINGLOG_DISABLE set writes no RingLog file; RINGLOGDIR names its directory.\n";
+  std::exit(0);
 }
 
 std::optional<Ovix::EthAddr> parseMac(const std::string& text) {
@@ -97,7 +157,9 @@ Options parseOptions(int argc, char** argv) {
       if (i + 1 >= argc) usage(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--seconds") {
+    if (arg == "--help" || arg == "-h") {
+      help();
+    } else if (arg == "--seconds") {
       const std::string v = value();
       char* end = nullptr;
       o.seconds = std::strtod(v.c_str(), &end);
@@ -157,6 +219,96 @@ void buildWorld(Lodex::EntityManager& em, const Options& o, const Sim::SimCoproc
   em.entityIs("zup/hardware/status", zup);
 }
 
+// The highest level printed for a facility: the last --trace naming it or "*", else 5 for
+// VornMactAgent and nothing for the others.
+int printLevel(const Options& o, const std::string& facility) {
+  int level = facility == "VornMactAgent" ? 5 : -1;
+  for (const auto& [name, l] : o.traces) {
+    if (name == facility || name == "*") level = l;
+  }
+  return level;
+}
+
+// What the chip holds as the destination, read through the record layout of its chip type:
+// the payload's value bits lie below its flag bits.
+std::string destinationText(const Sim::SimMacEntry& e) {
+  Sim::SimMacEntry::Record record = e.record();
+  const Hardware::VornMactCpuRequestRequest view(e.chipType(), record.data(), Sim::SimMacEntry::kRecordBytes, true, 0);
+  const auto valueBelow = [&](U32 flagOffset) {
+    return e.payload() & ((U64{1} << (flagOffset - view.lemReqPayloadOffset())) - 1);
+  };
+  std::ostringstream s;
+  if (e.saDrop()) {
+    s << "drop";
+  } else if (e.fec()) {
+    s << "FEC 0x" << std::hex << valueBelow(view.lemReqPayloadFecBitOffset());
+  } else if (e.sysport() && e.hwLagBits() == 3) {
+    s << "LAG 0x" << std::hex << valueBelow(view.lemReqPayloadHwLagBitsOffset());
+  } else if (e.sysport()) {
+    const U64 port = valueBelow(view.lemReqPayloadHwLagBitsOffset());
+    s << "system port " << port;
+    if (port >= 1 && port <= kFrontPanelPorts) s << " (Ethernet" << port << ")";
+  } else {
+    s << "payload 0x" << std::hex << e.payload();
+  }
+  return s.str();
+}
+
+std::string entryTypeText(const Sim::SimMacEntry& e) {
+  return std::string(e.dynamic() ? "dynamic" : "static") + (e.swProgrammed() ? ", software programmed" : ", learned");
+}
+
+void printMacTables(const Sim::SimCoprocessor& coprocessor) {
+  for (U8 fap : kChips) {
+    const Sim::SimChip& chip = coprocessor.chip(fap);
+    std::cout << "runner: chip " << unsigned{fap} << " MAC table, " << chip.entryCount() << " entries\n";
+    for (const Sim::SimMacEntry& e : chip.entries()) {
+      std::cout << "runner:   mac " << e.mac() << " vlan " << e.vsi() << " dest " << destinationText(e) << " type "
+                << entryTypeText(e) << "\n";
+    }
+  }
+}
+
+// A static entry that is missing from a chip, with the lines the agent traced about its MAC or
+// its interface.
+void printSkippedStatics(const Options& o, const Sim::SimCoprocessor& coprocessor,
+                         const std::vector<std::string>& reasons) {
+  U32 skipped = 0;
+  for (const StaticMac& m : o.staticMacs) {
+    std::vector<U8> missingOn;
+    for (U8 fap : kChips) {
+      if (!coprocessor.chip(fap).entry(m.mac, m.vlan)) missingOn.push_back(fap);
+    }
+    if (missingOn.empty()) continue;
+    ++skipped;
+    std::cout << "runner: static entry vlan " << m.vlan << " mac " << m.mac << " intf " << m.intf
+              << " skipped: not in the MAC table of chip";
+    for (U8 fap : missingOn) std::cout << " " << unsigned{fap};
+    std::cout << "\n";
+    std::ostringstream mac;
+    mac << m.mac;
+    bool traced = false;
+    for (const std::string& line : reasons) {
+      const bool namesIntf = line.size() >= m.intf.size() && line.compare(line.size() - m.intf.size(), m.intf.size(), m.intf) == 0;
+      if (line.find(mac.str()) == std::string::npos && !namesIntf) continue;
+      std::cout << "runner:   why: " << line << "\n";
+      traced = true;
+    }
+    if (!traced) std::cout << "runner:   why: the agent traced no reason\n";
+  }
+  std::cout << "runner: static entries given " << o.staticMacs.size() << ", skipped " << skipped << "\n";
+}
+
+void printRingLogFile() {
+  if (RingLog::isOpen()) {
+    std::cout << "runner: RingLog trace file " << RingLog::path() << "\n";
+  } else if (std::getenv("RINGLOG_DISABLE") != nullptr) {
+    std::cout << "runner: RingLog trace file none (RINGLOG_DISABLE is set)\n";
+  } else {
+    std::cout << "runner: RingLog trace file none (it could not be opened)\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,8 +319,19 @@ int main(int argc, char** argv) {
 
   Qor::traceLevelIs("VornMactAgent", 5);
   for (const auto& [facility, level] : options.traces) Qor::traceLevelIs(facility, level);
-  Qor::traceSinkIs([](const Qor::TraceLine& line) {
-    std::cout << line.facility << "[" << line.level << "] " << line.text << "\n";
+  // The facilities that explain skipped entries trace at least their low levels; only what
+  // was asked for is printed.
+  for (const char* facility : kSkipReasonFacilities) {
+    Qor::traceLevelIs(facility, std::max(kSkipReasonLevel, printLevel(options, facility)));
+  }
+  std::vector<std::string> skipReasons;
+  Qor::traceSinkIs([&](const Qor::TraceLine& line) {
+    if (line.level <= printLevel(options, line.facility)) {
+      std::cout << line.facility << "[" << line.level << "] " << line.text << "\n";
+    }
+    for (const char* facility : kSkipReasonFacilities) {
+      if (line.facility == facility && line.level <= kSkipReasonLevel) skipReasons.push_back(line.text);
+    }
   });
 
   Sim::SimCoprocessor coprocessor;
@@ -201,10 +364,9 @@ int main(int argc, char** argv) {
             << " lagMounter=" << agent->attributeString("lagMounter")
             << " bfdAllPeerStatus=" << agent->attributeString("bfdAllPeerStatus") << "\n";
   std::cout << "runner: chip messages executed " << coprocessor.messagesExecuted() << "\n";
-  for (U8 fap : kChips) {
-    std::cout << "runner: chip " << unsigned{fap} << " MAC table entries " << coprocessor.chip(fap).entryCount()
-              << "\n";
-  }
+  printMacTables(coprocessor);
+  printSkippedStatics(options, coprocessor, skipReasons);
+  printRingLogFile();
   std::cout.flush();
   return 0;
 }
