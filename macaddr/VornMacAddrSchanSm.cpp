@@ -1,6 +1,7 @@
 #include "macaddr/VornMacAddrSchanSm.h"
 
 #include <sstream>
+#include <typeinfo>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
@@ -14,7 +15,28 @@
 namespace Hardware::VornMact {
 namespace {
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
+// Looked up once: every host operation traces.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
+  return facility;
+}
+
+// The command as T when it is one. The classes the writer itself builds are recognised by
+// their exact type first: a completion holds thousands of them.
+template <class T, class From>
+const T* commandAs(const From* cmd) {
+  if (cmd == nullptr) return nullptr;
+  if (typeid(*cmd) == typeid(T)) return static_cast<const T*>(cmd);
+  return dynamic_cast<const T*>(cmd);
+}
+
+const MactSchanCmd* mactCommand(const SchanAccel::SchanCmdBase* cmd) {
+  if (cmd == nullptr) return nullptr;
+  const std::type_info& type = typeid(*cmd);
+  if (type == typeid(MactSchanCpuRequestMacAddCmd)) return static_cast<const MactSchanCpuRequestMacAddCmd*>(cmd);
+  if (type == typeid(MactSchanCpuRequestMacDelCmd)) return static_cast<const MactSchanCpuRequestMacDelCmd*>(cmd);
+  return dynamic_cast<const MactSchanCmd*>(cmd);
+}
 
 std::string hexText(U32 v) {
   std::ostringstream s;
@@ -66,8 +88,9 @@ void VornMacAddrSchanSm::qorDoZombieReactors(bool zombie) {
 }
 
 void VornMacAddrSchanSm::handleHostUpdate() {
-  if (draining_) return;
+  if (draining_ || passFired_) return;
   QTRACE(trace(), 5, "VornMacAddrSchanSm::handleHostUpdate");
+  passFired_ = true;
   timeMinIs(0);
 }
 
@@ -78,8 +101,15 @@ void VornMacAddrSchanSm::handleAttachedCoprocessor(const Qor::String8& name) {
   if (attached) timeMinIs(0);
 }
 
+void VornMacAddrSchanSm::stalledIs(bool stalled) {
+  // The timer ran and found the gate closed: the next write fires it again.
+  if (stalled) passFired_ = false;
+  MactSchanWriteSm::stalledIs(stalled);
+}
+
 void VornMacAddrSchanSm::enqueueCmds() {
   QTRACE(trace(), 7, "VornMacAddrSchanSm::enqueueCmds");
+  passFired_ = false;
   const Qor::Ptr<MacHostTable> table = macHostTable();
   if (!table) return;
   SchanAccel::SchanCmdBatchBuilder builder(maxBatchSize());
@@ -122,7 +152,7 @@ void VornMacAddrSchanSm::handleCmdRingCompleted() {
 }
 
 void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBase>& cmd) {
-  const auto* mactCmd = dynamic_cast<const MactSchanCmd*>(cmd.get());
+  const MactSchanCmd* mactCmd = mactCommand(cmd.get());
   Qor::assertThat(mactCmd != nullptr, "mactCmd");
   for (const CompletionRow& row : kCompletionRows) {
     if (row.cmdType == mactCmd->cmdType()) return (this->*row.handle)(*mactCmd);
@@ -133,12 +163,14 @@ void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBas
 }
 
 void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
-  const auto* addCmd = dynamic_cast<const MactSchanCpuRequestMacAddCmd*>(&cmd);
+  const auto* addCmd = commandAs<MactSchanCpuRequestMacAddCmd>(&cmd);
   Qor::assertThat(addCmd != nullptr, "addCmd");
   QTRACE(trace(), 7, "MAC add completed: vlan:" << addCmd->vlanId() << " destId:" << addCmd->destId()
                                                 << " mac:" << addCmd->mac() << " entryType:" << addCmd->entryType());
-  RingLog::log("MAC add completed: vlan:", addCmd->vlanId(), " destId:0x", hexText(addCmd->destId().value()),
-               " mac:", addCmd->mac(), " entryType:", addCmd->entryType());
+  if (RingLog::isOpen()) {
+    RingLog::log("MAC add completed: vlan:", addCmd->vlanId(), " destId:0x", hexText(addCmd->destId().value()),
+                 " mac:", addCmd->mac(), " entryType:", addCmd->entryType());
+  }
   if (addCmd->entryType() != Bridging::EntryType::remoteLearned || !pendingLearnedRemoteMacTable_) return;
   const Bridging::MacVlanPair key{addCmd->mac(), addCmd->vlanId()};
   QTRACE(trace(), 7, " remove " << key << " from pendingLearnedRemoteMacTable");
@@ -147,22 +179,24 @@ void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
 }
 
 void VornMacAddrSchanSm::handleDeleteCompleted(const MactSchanCmd& cmd) {
-  const auto* delCmd = dynamic_cast<const MactSchanCpuRequestMacDelCmd*>(&cmd);
+  const auto* delCmd = commandAs<MactSchanCpuRequestMacDelCmd>(&cmd);
   Qor::assertThat(delCmd != nullptr, "delCmd");
   QTRACE(trace(), 7, "MAC del completed: vlan:" << delCmd->vlanId() << " destId:" << delCmd->destId()
                                                 << " mac:" << delCmd->mac());
-  RingLog::log("MAC del completed: vlan:", delCmd->vlanId(), " destId:0x", hexText(delCmd->destId().value()),
-               " mac:", delCmd->mac());
+  if (RingLog::isOpen()) {
+    RingLog::log("MAC del completed: vlan:", delCmd->vlanId(), " destId:0x", hexText(delCmd->destId().value()),
+                 " mac:", delCmd->mac());
+  }
 }
 
 void VornMacAddrSchanSm::handleMarkCompleted(const MactSchanCmd& cmd) {
-  Qor::assertThat(dynamic_cast<const MactSchanMacMarkCmd*>(&cmd) != nullptr, "markCmd");
+  Qor::assertThat(commandAs<MactSchanMacMarkCmd>(&cmd) != nullptr, "markCmd");
   QTRACE(trace(), 7, "Mark cmd completed: fapmask: " << cmd.fapmask());
   RingLog::log("Mark cmd completed: fapmask: ", cmd.fapmask());
 }
 
 void VornMacAddrSchanSm::handleSweepCompleted(const MactSchanCmd& cmd) {
-  Qor::assertThat(dynamic_cast<const MactSchanMacSweepCmd*>(&cmd) != nullptr, "sweepCmd");
+  Qor::assertThat(commandAs<MactSchanMacSweepCmd>(&cmd) != nullptr, "sweepCmd");
   QTRACE(trace(), 7, "Sweep cmd completed: fapmask: " << cmd.fapmask());
   RingLog::log("Sweep cmd completed: fapmask: ", cmd.fapmask());
 }

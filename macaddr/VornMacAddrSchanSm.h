@@ -44,10 +44,12 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   U16 defaultBacklogSize() const override { return kDefaultBacklogSize; }
   void handleCmdRingCompleted() override;
   void enqueueCmds() override;
+  void stalledIs(bool stalled) override;
   void qorDoZombieReactors(bool zombie) override;
 
   // A pending write changed: a pass at the next turn. The writer's own removals while it
-  // builds a pass bring no new work and fire nothing.
+  // builds a pass bring no new work and fire nothing; a timer already fired for the next
+  // turn is not fired again for every further write.
   void handleHostUpdate();
   // A coprocessor entry changed: an attached one gets a pass at the next turn.
   void handleAttachedCoprocessor(const Qor::String8& name);
@@ -98,6 +100,7 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<PendingMacTable> pendingLearnedRemoteMacTable_;
   bool draining_ = false;
+  bool passFired_ = false;  // fired at 0 by a write, and the timer has not run since
 };
 
 }  // namespace Hardware::VornMact

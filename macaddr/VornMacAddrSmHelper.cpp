@@ -12,7 +12,11 @@ namespace {
 
 using Hardware::Vorn::DestinationId;
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
+// Looked up once: every host operation traces.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
+  return facility;
+}
 
 bool isAllVlans(S32 vlanId) { return vlanId == 0 || vlanId == -1; }
 

@@ -13,7 +13,11 @@ namespace {
 using Hardware::Vorn::DestIdType;
 using Hardware::Vorn::DestinationId;
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
+// Looked up once: every host operation traces.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
+  return facility;
+}
 
 const Ovix::IntfId kRemoteIntf("Vxlan1");
 // Every FEC destination: what a flush on the VXLAN tunnel interface removes.

@@ -11,7 +11,11 @@ namespace {
 
 using Hardware::Vorn::DestinationId;
 
-const Qor::TraceFacility& trace() { return Qor::traceFacility("VornMacAddrSm"); }
+// Looked up once: every host operation traces.
+const Qor::TraceFacility& trace() {
+  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
+  return facility;
+}
 
 }  // namespace
 
