@@ -40,7 +40,8 @@ SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
     : fapId_(fapId),
       chipType_(chipType),
       hver_(SchanAccel::schanCmdHver(chipType)),
-      capacity_(Hardware::VornMact::lemNofEntries(chipType)) {
+      capacity_(Hardware::VornMact::lemNofEntries(chipType)),
+      flushDbState_(chipType) {
   U32 address = 0;
   U8 aux = 0;
   U8 block = 0;
@@ -217,6 +218,7 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
 
   U32 found = 0;
   U32 written = 0;
+  if (drop) flushDbState_.flushTraversalIs(idxCurrent, idxEnd);
   if (valid && accessedSelects) {
     const U32 top = std::min<U64>(idxCurrent, records_.size());
     for (U32 i = idxEnd; i < top && i < records_.size(); ++i) {
@@ -253,6 +255,7 @@ void SimChip::registerWrite(U8* slot, U32 dwcRead) {
   const U32 value = cmdletWord(slot, 2);
   registerWrites_.push_back(RegisterWrite{address, value});
   registerValues_[address] = value;
+  flushDbState_.registerWriteIs(address, value);
   if (address == ageIndexAddress_) agingPass();
   respond(slot, dwcRead, kOpRegisterWrite + 1, 0, 0);
 }

@@ -26,6 +26,7 @@
 
 #include "platform/ovix/EthAddr.h"
 #include "platform/schanaccel/FapId.h"
+#include "platform/sim/SimFlushDbState.h"
 #include "platform/sim/SimMacEntry.h"
 #include "platform/vorn/ChipTable.h"
 
@@ -64,6 +65,9 @@ class SimChip {
   const std::vector<RegisterWrite>& registerWrites() const { return registerWrites_; }
   std::optional<U32> registerValue(U32 address) const;
   U32 agingPasses() const { return agingPasses_; }
+  // The OLP-enable field and the flush-database access bit, and their values at every flush.
+  const SimFlushDbState& flushDbState() const { return flushDbState_; }
+  SimFlushDbState& flushDbState() { return flushDbState_; }
 
   // Messages executed, and those not taken; inserts lost to a full table; poll copies that
   // found no DMA memory at their address.
@@ -110,6 +114,7 @@ class SimChip {
   std::vector<RegisterWrite> registerWrites_;
   std::map<U32, U32> registerValues_;
   U32 agingPasses_ = 0;
+  SimFlushDbState flushDbState_;
   U64 messagesExecuted_ = 0;
   U64 rejectedMessages_ = 0;
   U64 insertsDropped_ = 0;
