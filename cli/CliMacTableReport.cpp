@@ -10,11 +10,6 @@
 namespace Hardware::VornMact {
 namespace {
 
-constexpr std::string_view kHyphens =
-    "----------------------------------------------------------------------";  // 70
-
-std::string_view hyphens(std::size_t n) { return kHyphens.substr(0, n); }
-
 constexpr std::string_view kTableHeader =
     "\n"
     " ---------------------------------------------------------------------\n"
@@ -23,21 +18,59 @@ constexpr std::string_view kTableHeader =
     "|     |                   |     Destination      | Aging | SA | Intf  |\n"
     "| FID |         MAC       |    Type    |    Val  |Stt|Dyn| Drp| Name  |\n"
     "|---------------------------------------------------------------------|\n";
+constexpr std::string_view kTableClosing = " ---------------------------------------------------------------------\n";
 
-constexpr std::string_view kComparisonHeader =
+// The two halves of a comparison: text before the first row, after the last one, or instead
+// of rows when there are none.
+struct CliSectionText {
+  std::string_view opening;
+  std::string_view closing;
+  std::string_view none;
+};
+
+constexpr CliSectionText kMismatchSection{
+    "\n"
+    "Following entries in hardware do not match in software:\n"
     "\n"
     " ----------------------------------------------------------------------\n"
     "|                         |          Hw           |        Sw         |\n"
     "|----------------------------------------------------------------------\n"
     "| FID |         MAC       |  Type   |   Dest  |Age|  Type   |   Dest  |\n"
-    "|----------------------------------------------------------------------\n";
+    "|----------------------------------------------------------------------\n",
+    " ----------------------------------------------------------------------\n",
+    "\n"
+    "All entries in hardware are in software\n"};
 
-constexpr std::string_view kSoftwareHeader =
+constexpr CliSectionText kMissingSection{
+    "\n"
+    "Following entries in software are not in hardware:\n"
+    "\n"
     " ----------------------------------------------\n"
     "|                         |        Sw         |\n"
     "|----------------------------------------------\n"
     "| FID |         MAC       |  Type   |   Dest  |\n"
-    "|----------------------------------------------\n";
+    "|----------------------------------------------\n",
+    "|----------------------------------------------\n"
+    "\n",
+    "\n"
+    "All entries in software are in hardware\n"
+    "\n"};
+
+class CliSection {
+ public:
+  CliSection(const CliSectionText& text, CliSocketWriter& out) : text_(text), out_(out) {}
+  void row(std::string_view row) {
+    if (!opened_) out_.write(text_.opening);
+    opened_ = true;
+    out_.write(row);
+  }
+  void end() { out_.write(opened_ ? text_.closing : text_.none); }
+
+ private:
+  const CliSectionText& text_;
+  CliSocketWriter& out_;
+  bool opened_ = false;
+};
 
 enum class Align : U8 { left, right };
 
@@ -218,9 +251,7 @@ void CliMacTableReport::writeTable(const VornMactCliContext& context, CliSocketW
       out.write(row);
     }
   }
-  out.write(" ");
-  out.write(hyphens(69));
-  out.write("\n");
+  out.write(kTableClosing);
 }
 
 void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) const {
@@ -232,61 +263,31 @@ void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) co
     return;
   }
   std::string row;
-  bool mismatchWritten = false;
+  CliSection mismatches(kMismatchSection, out);
   for (const auto& [key, entry] : macTable_->macEntry()) {
     if (out.failed()) return;
     const Bridging::LearnedHost* sw = softwareHost(entry);
-    const bool matches = sw != nullptr && sw->intf == entry.intfName && findEntryType(sw->entryType) == hardwareWord(entry);
+    const bool matches =
+        sw != nullptr && sw->intf == entry.intfName && findEntryType(sw->entryType) == hardwareWord(entry);
     if (matches || entry.key.mac.isMulticast()) continue;
-    if (!mismatchWritten) {
-      out.write("\n");
-      out.write("Following entries in hardware do not match in software:");
-      out.write("\n");
-      out.write(kComparisonHeader);
-      mismatchWritten = true;
-    }
     row.clear();
     mismatchRow(row, entry, sw);
-    out.write(row);
+    mismatches.row(row);
   }
-  if (!mismatchWritten) {
-    out.write("\n");
-    out.write("All entries in hardware are in software");
-    out.write("\n");
-  } else {
-    out.write(" ");
-    out.write(hyphens(70));
-    out.write("\n");
-  }
+  mismatches.end();
 
-  bool softwareWritten = false;
+  CliSection missing(kMissingSection, out);
   for (const auto& [fid, fdb] : bridgingStatus_->fdbStatus()) {
     if (!fdb) continue;
     for (const auto& [mac, host] : fdb->learnedHost()) {
       if (out.failed()) return;
       if (!isInPolledClass(mac, pollType) || macTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
-      if (!softwareWritten) {
-        out.write("\n");
-        out.write("Following entries in software are not in hardware:");
-        out.write("\n");
-        out.write("\n");
-        out.write(kSoftwareHeader);
-        softwareWritten = true;
-      }
       row.clear();
       softwareRow(row, fid, host);
-      out.write(row);
+      missing.row(row);
     }
   }
-  if (!softwareWritten) {
-    out.write("\n");
-    out.write("All entries in software are in hardware");
-    out.write("\n\n");
-  } else {
-    out.write("|");
-    out.write(hyphens(46));
-    out.write("\n\n");
-  }
+  missing.end();
 }
 
 const Bridging::LearnedHost* CliMacTableReport::softwareHost(const VornMacTableEntry& entry) const {

@@ -53,7 +53,7 @@ TEST(AgentCommandSm, BackToBackRequestsRunOneAfterTheOther) {
   auto r1 = w.request("mac-address-table addrType:multicast switch:Fap1");
   EXPECT_EQ(w.sim.ring().config->enqueueVersion(), 1U);
   EXPECT_EQ(w.running(), (VornMactCliContext{1, "mac-address-table", "Fap1", U32(w.running().socket)}));
-  EXPECT_EQ(w.cliPollerStatus->nextPollType(), cliPollMcast_);
+  EXPECT_EQ(w.pollerStatus->nextPollType(), cliPollMcast_);
   auto r2 = w.request(kTable2);
   ASSERT_EQ(w.parked(), 1U);
   EXPECT_EQ(w.sm->pendingCliRequest()->cliContext(1).command, kTable2) << "parked with its whole text";
@@ -147,9 +147,9 @@ TEST(AgentCommandSm, RejectedRequestsAreClosedWithoutTextAndStartNothing) {
   for (const RejectCase& c : cases) {
     SCOPED_TRACE(c.name);
     CliWorld w;
-    w.status().fapIdIs("NullChip", 0x180);
-    w.status().fapIdIs("Chip200", 0xC8);
-    w.status().fapIdIs("Chip255", 0x1FF);
+    w.vorn().fapIdIs("NullChip", 0x180);
+    w.vorn().fapIdIs("Chip200", 0xC8);
+    w.vorn().fapIdIs("Chip255", 0x1FF);
     auto r = w.request(c.text);
     const Answer a = CliWorld::answer(r);
     EXPECT_TRUE(a.closed);
@@ -184,7 +184,7 @@ TEST(AgentCommandSm, AResumedRequestThatIsRejectedIsDroppedAndTheNextOneStarts) 
   auto r1 = w.request(kTable1);
   auto r2 = w.request(kTable2);
   auto r3 = w.request("mac-address-table-diff switch:Fap1");
-  w.status().fapIdDel("Fap2");
+  w.vorn().fapIdDel("Fap2");
   w.release();
   EXPECT_TRUE(answeredWithText(r1));
   const Answer a2 = CliWorld::answer(r2);
@@ -211,7 +211,7 @@ TEST(AgentCommandSm, ARequesterThatHangsUpEarlyDoesNotStopTheAgent) {
 
 TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderThatKeepsUp) {
   CliWorld w;
-  w.status().systemPhyPortIdIs("Ethernet17", 17);
+  w.vorn().systemPhyPortIdIs("Ethernet17", 17);
   constexpr U32 kEntries = 6000;  // about 430 kB of rows, more than a socket pair buffers
   for (U32 i = 0; i < kEntries; ++i) {
     w.put({Ovix::EthAddr::fromU64(0x001122000000ULL + i), 10, 17, false, true, true, false, false, 7});

@@ -20,9 +20,9 @@ constexpr U64 kMcastPayloadBit = U64{1} << 40;
 // Chip Fap1's table: one entry of each destination kind the decode gives, with the
 // interfaces they decode to; chip Fap2's table is empty.
 void knownTable(CliWorld& w) {
-  w.status().systemPhyPortIdIs("Ethernet1", 2);
-  w.status().systemPhyPortIdIs("Ethernet17", 17);
-  w.status().maxLagIdIs(100);
+  w.vorn().systemPhyPortIdIs("Ethernet1", 2);
+  w.vorn().systemPhyPortIdIs("Ethernet17", 17);
+  w.vorn().maxLagIdIs(100);
   w.lagMap->destIdToLagIs(0xC005, "Port-Channel5");
   const U32 receiveFec = vornFecReceiveL2FecIndex(w.sim.vornStatus());
   w.put({mac(1), 10, 17, false, true, true, false, false, 7});            // system port, learned
@@ -117,10 +117,10 @@ TEST(CliReport, OnlyThePollingChipGetsThePollingLines) {
   for (const PollingCase& c : cases) {
     SCOPED_TRACE(c.name);
     CliWorld w;
-    w.status().slotInfoIs("slot1", 0x101);
-    w.status().slotFapTypeIs(c.updaterSlot, c.slotFapType);
-    w.status().macTableUpdaterIs(c.updaterSlot);
-    w.status().portMapValidIs(c.portMapValid);
+    w.vorn().slotInfoIs("slot1", 0x101);
+    w.vorn().slotFapTypeIs(c.updaterSlot, c.slotFapType);
+    w.vorn().macTableUpdaterIs(c.updaterSlot);
+    w.vorn().portMapValidIs(c.portMapValid);
     w.cliConfig->hwMacTablePollingIntervalIs(2.5);
     EXPECT_EQ(w.show("mac-address-table switch:" + c.chip), c.firstLines + kTableHeader + kTableClosing);
   }
@@ -171,8 +171,8 @@ TEST(CliReport, OtherCommandsGetTheFrameWithoutRows) {
 
 TEST(CliReport, ChipNameWithFormatCharactersIsWrittenAsItIs) {
   CliWorld w;
-  w.status().fapIdIs("Fap%n%s", 0x101);
-  w.status().fapRevMajorIs("Fap%n%s", w.status().fapRevMajor("Fap1"));
+  w.vorn().fapIdIs("Fap%n%s", 0x101);
+  w.vorn().fapRevMajorIs("Fap%n%s", w.vorn().fapRevMajor("Fap1"));
   EXPECT_EQ(w.show("mac-address-table switch:Fap%n%s"), std::string("Fap%n%s") + kTableHeader + kTableClosing);
 }
 

@@ -1,7 +1,7 @@
-// A simulated switch with chips Fap1 and Fap2 (chip type 3) whose diagnostic ring "cliRing"
-// the diagnostic poll helper polls into its own DMA table copy, and the diagnostic command
-// machine over a request directory. Requests go in as a client writes them; the answer is
-// read from the client's end of the request's connection.
+// A simulated switch with chips Fap1 and Fap2 (chip type 3) that the diagnostic poll helper
+// polls over its own ring and DMA table copy (the poll helper's test world), and the
+// diagnostic command machine over a request directory. Requests go in as a client writes
+// them; the answer is read from the client's end of the request's connection.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 
 #include "cli/AgentCommandSm.h"
 #include "platform/qor/ActivityManager.h"
-#include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/poller/PollWorld.h"
 
 namespace CliTest {
@@ -27,23 +26,13 @@ struct Answer {
   bool closed = false;  // the agent has closed its end
 };
 
-struct CliWorld {
-  CliWorld() : sim({{1, kChipType}, {2, kChipType}}, {"cliRing"}) {
-    const U32 chunks = lemHwTableChunks(kChipType);
-    const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTableCli", lemChunkByteOffset(chunks + 1, 2048));
-    info = VornMactInfo{copy.busAddress, reinterpret_cast<U64>(copy.mapped), false, 2048, chunks};
-    data->routerMacTableIs(routerMacTable);
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring().config, sim.ring().status, sim.vornStatus(), lagMap,
-                                                 nullptr, routing, routing6, data, nullptr, cliPollerStatus);
+struct CliWorld : PollTest::PollWorld {
+  CliWorld() : PollWorld(kChipType, false, {{1, kChipType}, {2, kChipType}}) {
     sm = AgentCommandSm::AgentCommandSmIs(dir, requestStatus, cliResponse, sim.ring().config, sim.ring().status,
                                           sim.vornStatus(), bridgingStatus, helper, cliConfig);
   }
 
-  Hardware::Vorn::Status& status() { return *sim.vornStatus(); }
-  Sim::SimChip& chip(U8 fap) { return sim.chip(fap); }
-  void put(const Record& r, U8 fap = 1) {
-    ASSERT_TRUE(chip(fap).entryIs(PollTest::simEntry(kChipType, r)));
-  }
+  Hardware::Vorn::Status& vorn() { return *sim.vornStatus(); }
   void learned(Bridging::Fid fid, const Ovix::EthAddr& m, const Ovix::IntfId& intf, Bridging::EntryType type) {
     bridgingStatus->fdbStatusIs(fid)->learnedHostIs(Bridging::LearnedHost{m, intf, type});
   }
@@ -79,15 +68,6 @@ struct CliWorld {
     return a.text;
   }
 
-  Sim::SimSystem sim;
-  VornMactInfo info;
-  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
-  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
-  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
-  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
-  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
-  Qor::Ptr<MactPollerStatus> cliPollerStatus = mactPollerStatusFactory();
-  Qor::Ptr<VornMacAddrPollHelper> helper;
   Qor::Ptr<Qor::Dir> dir = Qor::makePtr<Qor::Dir>("VornMact");
   Qor::Ptr<Agent::AgentCommandRequestStatus> requestStatus = Qor::makePtr<Agent::AgentCommandRequestStatus>("VornMact");
   Qor::Ptr<VornMactCliResponse> cliResponse = Qor::makePtr<VornMactCliResponse>();
