@@ -7,19 +7,13 @@
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
 #include "commands/MactSchanMacMarkCmd.h"
 #include "commands/MactSchanMacSweepCmd.h"
+#include "macaddr/MacAddrTrace.h"
 #include "platform/qor/FatalAssertion.h"
-#include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 #include "platform/schanaccel/SchanCmdBatchBuilder.h"
 
 namespace Hardware::VornMact {
 namespace {
-
-// Looked up once: every host operation traces.
-const Qor::TraceFacility& trace() {
-  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
-  return facility;
-}
 
 // The command as T when it is one. The classes the writer itself builds are recognised by
 // their exact type first: a completion holds thousands of them.
@@ -89,7 +83,7 @@ void VornMacAddrSchanSm::qorDoZombieReactors(bool zombie) {
 
 void VornMacAddrSchanSm::handleHostUpdate() {
   if (draining_ || passFired_) return;
-  QTRACE(trace(), 5, "VornMacAddrSchanSm::handleHostUpdate");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSchanSm::handleHostUpdate");
   passFired_ = true;
   timeMinIs(0);
 }
@@ -97,7 +91,7 @@ void VornMacAddrSchanSm::handleHostUpdate() {
 void VornMacAddrSchanSm::handleAttachedCoprocessor(const Qor::String8& name) {
   const SchanAccel::Coprocessor coprocessor = attachedCoprocessor()->coprocessor(name);
   const bool attached = !(coprocessor == SchanAccel::Coprocessor());
-  QTRACE(trace(), 5, "VornMacAddrSchanSm::handleAttachedCoprocessor " << name << (attached ? " attached" : " detached"));
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSchanSm::handleAttachedCoprocessor " << name << (attached ? " attached" : " detached"));
   if (attached) timeMinIs(0);
 }
 
@@ -108,7 +102,7 @@ void VornMacAddrSchanSm::stalledIs(bool stalled) {
 }
 
 void VornMacAddrSchanSm::enqueueCmds() {
-  QTRACE(trace(), 7, "VornMacAddrSchanSm::enqueueCmds");
+  QTRACE(macAddrSmTrace(), 7, "VornMacAddrSchanSm::enqueueCmds");
   passFired_ = false;
   const Qor::Ptr<MacHostTable> table = macHostTable();
   if (!table) return;
@@ -124,11 +118,11 @@ void VornMacAddrSchanSm::enqueueCmds() {
   while (!table->hostEntry().empty()) {
     const MacHostEntry entry = table->hostEntry().begin()->second;
     if (entry.destId.isNull()) {
-      QTRACE(trace(), 7, " Remove mac entry" << " vlan " << entry.key.vlanId << " " << entry.key.mac);
+      QTRACE(macAddrSmTrace(), 7, " Remove mac entry" << " vlan " << entry.key.vlanId << " " << entry.key.mac);
       builder.enq(mactSchanCpuRequestMacDelCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
                                                       entry.destId));
     } else {
-      QTRACE(trace(), 7, " Adding mac entry" << " vlan " << entry.key.vlanId << " mac " << entry.key.mac << " dest "
+      QTRACE(macAddrSmTrace(), 7, " Adding mac entry" << " vlan " << entry.key.vlanId << " mac " << entry.key.mac << " dest "
                                              << entry.destId << " type " << entry.entryType);
       builder.enq(mactSchanCpuRequestMacAddCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
                                                       entry.destId, entry.entryType));
@@ -142,7 +136,7 @@ void VornMacAddrSchanSm::handleCmdRingCompleted() {
   const Qor::Ptr<SchanAccel::CmdRingStatus> status = cmdRingStatus();
   if (!status) return;
   const U64 version = status->completedVersion();
-  QTRACE(trace(), 9, "VornMacAddrSchanSm::handleCmdRingCompleted " << status->name() << " " << version);
+  QTRACE(macAddrSmTrace(), 9, "VornMacAddrSchanSm::handleCmdRingCompleted " << status->name() << " " << version);
   while (const Qor::Ptr<SchanAccel::CmdsStatus> done = status->cmdsCompletedDeq()) {
     while (const Qor::Ptr<SchanAccel::SchanCmds> batch = done->cmdBatchDeq()) {
       for (const Qor::Ptr<SchanAccel::SchanCmdBase>& cmd : batch->cmds()) dequeueCmd(cmd);
@@ -157,7 +151,7 @@ void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBas
   for (const CompletionRow& row : kCompletionRows) {
     if (row.cmdType == mactCmd->cmdType()) return (this->*row.handle)(*mactCmd);
   }
-  QTRACE(trace(), 2, "VornMacAddrSchanSm::dequeueCmd" << " Unexpected cmd:" << mactCmd->cmdType());
+  QTRACE(macAddrSmTrace(), 2, "VornMacAddrSchanSm::dequeueCmd" << " Unexpected cmd:" << mactCmd->cmdType());
   RingLog::log("VornMacAddrSchanSm::", "dequeueCmd", " Unexpected cmd:", mactCmd->cmdType());
   Qor::fatal("false");
 }
@@ -165,7 +159,7 @@ void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBas
 void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
   const auto* addCmd = commandAs<MactSchanCpuRequestMacAddCmd>(&cmd);
   Qor::assertThat(addCmd != nullptr, "addCmd");
-  QTRACE(trace(), 7, "MAC add completed: vlan:" << addCmd->vlanId() << " destId:" << addCmd->destId()
+  QTRACE(macAddrSmTrace(), 7, "MAC add completed: vlan:" << addCmd->vlanId() << " destId:" << addCmd->destId()
                                                 << " mac:" << addCmd->mac() << " entryType:" << addCmd->entryType());
   if (RingLog::isOpen()) {
     RingLog::log("MAC add completed: vlan:", addCmd->vlanId(), " destId:0x", hexText(addCmd->destId().value()),
@@ -173,7 +167,7 @@ void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
   }
   if (addCmd->entryType() != Bridging::EntryType::remoteLearned || !pendingLearnedRemoteMacTable_) return;
   const Bridging::MacVlanPair key{addCmd->mac(), addCmd->vlanId()};
-  QTRACE(trace(), 7, " remove " << key << " from pendingLearnedRemoteMacTable");
+  QTRACE(macAddrSmTrace(), 7, " remove " << key << " from pendingLearnedRemoteMacTable");
   RingLog::log(" remove vlan:", key.vlanId, " mac:", key.mac, " from pendingLearnedRemoteMacTable");
   pendingLearnedRemoteMacTable_->macEntryDel(key);
 }
@@ -181,7 +175,7 @@ void VornMacAddrSchanSm::handleInsertCompleted(const MactSchanCmd& cmd) {
 void VornMacAddrSchanSm::handleDeleteCompleted(const MactSchanCmd& cmd) {
   const auto* delCmd = commandAs<MactSchanCpuRequestMacDelCmd>(&cmd);
   Qor::assertThat(delCmd != nullptr, "delCmd");
-  QTRACE(trace(), 7, "MAC del completed: vlan:" << delCmd->vlanId() << " destId:" << delCmd->destId()
+  QTRACE(macAddrSmTrace(), 7, "MAC del completed: vlan:" << delCmd->vlanId() << " destId:" << delCmd->destId()
                                                 << " mac:" << delCmd->mac());
   if (RingLog::isOpen()) {
     RingLog::log("MAC del completed: vlan:", delCmd->vlanId(), " destId:0x", hexText(delCmd->destId().value()),
@@ -191,13 +185,13 @@ void VornMacAddrSchanSm::handleDeleteCompleted(const MactSchanCmd& cmd) {
 
 void VornMacAddrSchanSm::handleMarkCompleted(const MactSchanCmd& cmd) {
   Qor::assertThat(commandAs<MactSchanMacMarkCmd>(&cmd) != nullptr, "markCmd");
-  QTRACE(trace(), 7, "Mark cmd completed: fapmask: " << cmd.fapmask());
+  QTRACE(macAddrSmTrace(), 7, "Mark cmd completed: fapmask: " << cmd.fapmask());
   RingLog::log("Mark cmd completed: fapmask: ", cmd.fapmask());
 }
 
 void VornMacAddrSchanSm::handleSweepCompleted(const MactSchanCmd& cmd) {
   Qor::assertThat(commandAs<MactSchanMacSweepCmd>(&cmd) != nullptr, "sweepCmd");
-  QTRACE(trace(), 7, "Sweep cmd completed: fapmask: " << cmd.fapmask());
+  QTRACE(macAddrSmTrace(), 7, "Sweep cmd completed: fapmask: " << cmd.fapmask());
   RingLog::log("Sweep cmd completed: fapmask: ", cmd.fapmask());
 }
 

@@ -2,21 +2,15 @@
 
 #include <vector>
 
+#include "macaddr/MacAddrTrace.h"
 #include "macaddr/VornDestination.h"
 #include "platform/qor/FatalAssertion.h"
-#include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 
 namespace Hardware::VornMact {
 namespace {
 
 using Hardware::Vorn::DestinationId;
-
-// Looked up once: every host operation traces.
-const Qor::TraceFacility& trace() {
-  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
-  return facility;
-}
 
 bool isAllVlans(S32 vlanId) { return vlanId == 0 || vlanId == -1; }
 
@@ -42,17 +36,17 @@ VornMacAddrSmHelper::VornMacAddrSmHelper(
       macTableIn_(macTableIn),
       macLearningDir_(macLearningDir) {}
 
-void VornMacAddrSmHelper::hwInit() { QTRACE(trace(), 1, "VornMacAddrSmHelper::hwInit"); }
+void VornMacAddrSmHelper::hwInit() { QTRACE(macAddrSmTrace(), 1, "VornMacAddrSmHelper::hwInit"); }
 
 void VornMacAddrSmHelper::removeLag(Ovix::IntfId lag) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::removeLag(" << lag << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::removeLag(" << lag << ")");
   const Hardware::Vorn::LagDestinationId* recorded = lagDestIdMapping_ ? lagDestIdMapping_->lagToDestId(lag) : nullptr;
   const Hardware::Vorn::LagDestinationId lagDestId = recorded ? *recorded : Hardware::Vorn::LagDestinationId{};
   // A recorded value that is not valid, or whose destination names nothing, would turn into a
   // flush of every destination (or of a destination no entry has): refuse it like a missing one.
   const DestinationId destId = lagDestId.valid ? destIdFromLagDestId(lagDestId) : DestinationId::null();
   if (destId.value() == DestinationId::null().value()) {
-    QTRACE(trace(), 2, " Unable to process lag removal, missing destId for " << lag);
+    QTRACE(macAddrSmTrace(), 2, " Unable to process lag removal, missing destId for " << lag);
     RingLog::log("VornMacAddrSmHelper::", "removeLag", " Unable to process lag removal, missing destId for ", lag);
     return;
   }
@@ -60,12 +54,12 @@ void VornMacAddrSmHelper::removeLag(Ovix::IntfId lag) {
 }
 
 void VornMacAddrSmHelper::configureAgingTime(S32 agingTime) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::configureAgingTime(" << agingTime << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::configureAgingTime(" << agingTime << ")");
   macAging_->agingTimeIs(agingTime);
 }
 
 void VornMacAddrSmHelper::enableLearning(Ovix::IntfId intf, bool enable) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::enableLearning " << intf << " " << enable);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::enableLearning " << intf << " " << enable);
   macLearningDir_->learnEnableIs(intf, enable);
 }
 
@@ -75,13 +69,13 @@ void VornMacAddrSmHelper::verifyLearning(Ovix::IntfId, bool) {}
 
 U32 VornMacAddrSmHelper::getMaxRemoteMacs() {
   const U32 size = vornStatus()->maxMacTableSize();
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::getMaxRemoteMacs" << " max size " << size);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::getMaxRemoteMacs" << " max size " << size);
   return size;
 }
 
 void VornMacAddrSmHelper::updateMacAddrTableIn(const Bridging::MacVlanPair& key, Ovix::IntfId intf,
                                                Bridging::EntryType entryType, U16 tunnelId, bool add) {
-  QTRACE(trace(), 8, "updateMacAddrTableIn " << (add ? "Add" : "Remove") << " software programmed entry: vlan:"
+  QTRACE(macAddrSmTrace(), 8, "updateMacAddrTableIn " << (add ? "Add" : "Remove") << " software programmed entry: vlan:"
                                              << key.vlanId << ", mac:" << key.mac << ", intf:" << intf
                                              << ", entryType:" << entryType << ", tunnelId: " << tunnelId);
   if (!add) {
@@ -95,14 +89,14 @@ void VornMacAddrSmHelper::updateMacAddrTableIn(const Bridging::MacVlanPair& key,
 
 void VornMacAddrSmHelper::addMac(const Ovix::EthAddr& macaddr, U32 vlanId, const DestinationId& destId,
                                  Bridging::EntryType entryType) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::addMac vlan " << vlanId << " mac " << macaddr << " destId " << destId);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::addMac vlan " << vlanId << " mac " << macaddr << " destId " << destId);
   Qor::assertThat(destId.value() != DestinationId::null().value(),
                   "destId.destination() != Hardware::Vorn::DestinationId::null()");
   queueHostEntry(MacHostEntry{Bridging::MacVlanPair{macaddr, vlanId}, destId, entryType});
 }
 
 void VornMacAddrSmHelper::removeMac(const Ovix::EthAddr& macaddr, U32 vlanId, Bridging::EntryType entryType) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::removeMac vlan " << vlanId << " mac " << macaddr);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::removeMac vlan " << vlanId << " mac " << macaddr);
   queueHostEntry(MacHostEntry{Bridging::MacVlanPair{macaddr, vlanId}, DestinationId::null(), entryType});
 }
 
@@ -135,12 +129,12 @@ VornMacAddrSmHelper::FlushPurge VornMacAddrSmHelper::flushPurge(bool allVlans, b
 }
 
 void VornMacAddrSmHelper::flushVlanDest(S32 vlanId, const DestinationId& destId) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelper::flushVlanDest(vlanId=" << vlanId << ", destId=" << destId << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelper::flushVlanDest(vlanId=" << vlanId << ", destId=" << destId << ")");
   const bool allVlans = isAllVlans(vlanId);
   const S32 queuedVlan = allVlans ? 0 : vlanId;
   const FlushPurge purge = flushPurge(allVlans, destId.isNull());
   if (purge == FlushPurge::everything) {
-    QTRACE(trace(), 8, "Purging all queued flush entries " << macFlushTable_->flushEntry().size());
+    QTRACE(macAddrSmTrace(), 8, "Purging all queued flush entries " << macFlushTable_->flushEntry().size());
     macFlushTable_->flushEntryDelAll();
   } else if (purge != FlushPurge::none) {
     std::vector<FlushTableEntry> covered;
@@ -151,11 +145,11 @@ void VornMacAddrSmHelper::flushVlanDest(S32 vlanId, const DestinationId& destId)
       }
     }
     for (const FlushTableEntry& e : covered) {
-      QTRACE(trace(), 8, "Purging queued flush for vlan: " << e.vlanId << " destId: " << e.destId);
+      QTRACE(macAddrSmTrace(), 8, "Purging queued flush for vlan: " << e.vlanId << " destId: " << e.destId);
       macFlushTable_->flushEntryDel(e);
     }
   }
-  QTRACE(trace(), 6, " Queuing flush for vlan: " << queuedVlan << " destId: " << destId);
+  QTRACE(macAddrSmTrace(), 6, " Queuing flush for vlan: " << queuedVlan << " destId: " << destId);
   macFlushTable_->flushEntryIs(FlushTableEntry{queuedVlan, destId}, true);
 }
 

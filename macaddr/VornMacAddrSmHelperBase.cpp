@@ -1,10 +1,10 @@
 #include "macaddr/VornMacAddrSmHelperBase.h"
 
+#include "macaddr/MacAddrTrace.h"
 #include "macaddr/VornDestination.h"
 #include "macaddr/VornFecIndex.h"
 #include "platform/ixo/IxoBaseHelper.h"
 #include "platform/qor/FatalAssertion.h"
-#include "platform/qor/Trace.h"
 #include "platform/ringlog/RingLog.h"
 
 namespace Hardware::VornMact {
@@ -12,12 +12,6 @@ namespace {
 
 using Hardware::Vorn::DestIdType;
 using Hardware::Vorn::DestinationId;
-
-// Looked up once: every host operation traces.
-const Qor::TraceFacility& trace() {
-  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
-  return facility;
-}
 
 const Ovix::IntfId kRemoteIntf("Vxlan1");
 // Every FEC destination: what a flush on the VXLAN tunnel interface removes.
@@ -45,23 +39,23 @@ VornMacAddrSmHelperBase::VornMacAddrSmHelperBase(Qor::Name name,
 IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addHost(const Bridging::MacVlanPair& key, Ovix::IntfId intf,
                                                           U16 /*tunnelId*/, bool /*movedToLocal*/,
                                                           Bridging::EntryType entryType) {
-  QTRACE(trace(), 4, "VornMacAddrSmHelperBase::addHost " << intf << " vlan " << key.vlanId << " mac " << key.mac);
+  QTRACE(macAddrSmTrace(), 4, "VornMacAddrSmHelperBase::addHost " << intf << " vlan " << key.vlanId << " mac " << key.mac);
   RingLog::log("VornMacAddrSmHelperBase::", "addHost ", intf, " vlan ", key.vlanId, " mac ", key.mac);
   // Another agent's state may carry a kind this table has no meaning for: refuse it whole.
   if (Bridging::isEntryTypeInvalid(entryType)) {
-    QTRACE(trace(), 2, "VornMacAddrSmHelperBase::addHost " << key << " Invalid entry type " << entryType);
+    QTRACE(macAddrSmTrace(), 2, "VornMacAddrSmHelperBase::addHost " << key << " Invalid entry type " << entryType);
     return TableAddStatus::notAdded;
   }
   DestinationId destId = DestinationId::drop();
   if (intf.empty()) {
-    QTRACE(trace(), 4, " drop entry");
+    QTRACE(macAddrSmTrace(), 4, " drop entry");
   } else {
     destId = destIdFromIntf(intf);
     if (isNoDestination(destId)) return TableAddStatus::notAdded;
   }
   updateMacAddrTableIn(key, intf, entryType, 0, true);
   addMac(key.mac, key.vlanId, destId, entryType);
-  QTRACE(trace(), 4, intf << " Adding to shadow " << key.vlanId << " " << key.mac);
+  QTRACE(macAddrSmTrace(), 4, intf << " Adding to shadow " << key.vlanId << " " << key.mac);
   addToShadow(key, destId, entryType);
   return TableAddStatus::added;
 }
@@ -69,18 +63,18 @@ IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addHost(const Bridging::MacVla
 IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addLearntLocalAndRemoveRemoteHost(const Bridging::MacVlanPair& key,
                                                                                     Ovix::IntfId intf,
                                                                                     Bridging::EntryType entryType) {
-  QTRACE(trace(), 4, "VornMacAddrSmHelperBase::addLearntLocalAndRemoveRemoteHost"
+  QTRACE(macAddrSmTrace(), 4, "VornMacAddrSmHelperBase::addLearntLocalAndRemoveRemoteHost"
                          << " Key:" << key << " Intf:" << intf << " Entry Type: " << entryType);
   return TableAddStatus::added;
 }
 
 IxoTypes::TableAddStatus VornMacAddrSmHelperBase::removeHost(const Bridging::MacVlanPair& key,
                                                              Bridging::EntryType entryType) {
-  QTRACE(trace(), 4, "VornMacAddrSmHelperBase::removeHost vlan " << key.vlanId << " mac " << key.mac);
+  QTRACE(macAddrSmTrace(), 4, "VornMacAddrSmHelperBase::removeHost vlan " << key.vlanId << " mac " << key.mac);
   RingLog::log("VornMacAddrSmHelperBase::", "removeHost", " vlan ", key.vlanId, " mac ", key.mac);
   updateMacAddrTableIn(key, Ovix::IntfId(), entryType, 0, false);
   removeMac(key.mac, key.vlanId, entryType);
-  QTRACE(trace(), 4, key.vlanId << " Deleting from shadow " << key.mac);
+  QTRACE(macAddrSmTrace(), 4, key.vlanId << " Deleting from shadow " << key.mac);
   if (shadowTable_) shadowTable_->delEntry(Bridging::HostKey{static_cast<Bridging::Fid>(key.vlanId), key.mac});
   return TableAddStatus::added;
 }
@@ -89,14 +83,14 @@ IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addRemoteHost(const Bridging::
                                                                 Ixo::IxoNextHopId nextHopId, U16 tunnelId,
                                                                 bool movedToRemote, Bridging::EntryType entryType,
                                                                 bool isUpdate) {
-  QTRACE(trace(), 4, "VornMacAddrSmHelperBase::addRemoteHost"
+  QTRACE(macAddrSmTrace(), 4, "VornMacAddrSmHelperBase::addRemoteHost"
                          << " Key:" << key << " Intf:" << intf << " NextHop:" << nextHopId << " TunnelId:" << tunnelId
                          << " Moved?" << movedToRemote << " Entry Type: " << entryType << "isUpdate: " << isUpdate);
   RingLog::log("VornMacAddrSmHelperBase::", "addRemoteHost", " Key:", key, " Intf:", intf, " NextHop:", nextHopId,
                " TunnelId:", tunnelId, " Moved?", movedToRemote, " Entry Type: ", entryType, "isUpdate: ", isUpdate);
   Qor::assertThat(intf == kRemoteIntf, "intf == Ovix::IntfId(\"Vxlan1\")");
   if (!Bridging::isEntryTypeRemote(entryType)) {
-    QTRACE(trace(), 4, key << " " << entryType << " is not valid remote MAC");
+    QTRACE(macAddrSmTrace(), 4, key << " " << entryType << " is not valid remote MAC");
     RingLog::log(key, " ", entryType, " is not valid remote MAC");
     Ixo::IxoBaseHelper::ixoAssert("Invalid entryType passed to VornMacAddrSmHelper::addRemoteMac");
     return TableAddStatus::added;
@@ -105,7 +99,7 @@ IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addRemoteHost(const Bridging::
   // published entry that is never programmed.
   const DestinationId destId = destIdFromNextHopId(nextHopId);
   if (isNoDestination(destId)) {
-    QTRACE(trace(), 2, "VornMacAddrSmHelperBase::addRemoteHost Key: " << key << " NextHop:" << nextHopId
+    QTRACE(macAddrSmTrace(), 2, "VornMacAddrSmHelperBase::addRemoteHost Key: " << key << " NextHop:" << nextHopId
                                                                      << " gives no destination, not added");
     RingLog::log("VornMacAddrSmHelperBase::", "addRemoteHost", " Key: ", key, " NextHop:", nextHopId,
                  " gives no destination, not added");
@@ -114,12 +108,12 @@ IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addRemoteHost(const Bridging::
   updateMacAddrTableIn(key, intf, entryType, tunnelId, true);
   if (entryType == Bridging::EntryType::remoteLearned) {
     pendingLearnedRemoteMacTable_->macEntryIs(key, true);
-    QTRACE(trace(), 4, " Key: " << key << " Entry Type: " << entryType << " destId " << destId
+    QTRACE(macAddrSmTrace(), 4, " Key: " << key << " Entry Type: " << entryType << " destId " << destId
                                 << " added to pendingLearnedRemoteMacTable");
     RingLog::log(" Key: ", key, " Entry Type: ", entryType, " destId ", destId, " added to pendingLearnedRemoteMacTable");
   }
   addMac(key.mac, key.vlanId, destId, entryType);
-  QTRACE(trace(), 4, " Key: " << key << " Entry Type: " << entryType << " destId " << destId << " added to shadow");
+  QTRACE(macAddrSmTrace(), 4, " Key: " << key << " Entry Type: " << entryType << " destId " << destId << " added to shadow");
   addToShadow(key, destId, entryType);
   return TableAddStatus::added;
 }
@@ -142,27 +136,27 @@ void VornMacAddrSmHelperBase::addToShadow(const Bridging::MacVlanPair& key, cons
 }
 
 void VornMacAddrSmHelperBase::flushVlanPort(S32 vlanId, Ovix::IntfId intf) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelperBase::flushVlanPort(vlanId=" << vlanId << ", intf=" << intf << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelperBase::flushVlanPort(vlanId=" << vlanId << ", intf=" << intf << ")");
   flushVlanDestIntf(vlanId, intf);
 }
 
 void VornMacAddrSmHelperBase::flushVlan(U16 vlanId) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelperBase::flushVlan(vlanId=" << vlanId << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelperBase::flushVlan(vlanId=" << vlanId << ")");
   flushVlanDest(vlanId, DestinationId::null());
 }
 
 void VornMacAddrSmHelperBase::flushVlanLag(S32 vlanId, Ovix::IntfId intf) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelperBase::flushVlanLag(vlanId=" << vlanId << ", intf=" << intf << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelperBase::flushVlanLag(vlanId=" << vlanId << ", intf=" << intf << ")");
   flushVlanDestIntf(vlanId, intf);
 }
 
 void VornMacAddrSmHelperBase::flushAll() {
-  QTRACE(trace(), 5, "VornMacAddrSmHelperBase::flushAll");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelperBase::flushAll");
   flushVlanDest(0, DestinationId::null());
 }
 
 void VornMacAddrSmHelperBase::flushVlanDestIntf(S32 vlanId, Ovix::IntfId intf) {
-  QTRACE(trace(), 5, "VornMacAddrSmHelperBase::flushVlanDestIntf(vlanId=" << vlanId << ", intf=" << intf << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmHelperBase::flushVlanDestIntf(vlanId=" << vlanId << ", intf=" << intf << ")");
   if (intf.isVxlanTunnel()) {
     flushVlanDest(vlanId, kAnyFecDestination);
     return;
@@ -172,7 +166,7 @@ void VornMacAddrSmHelperBase::flushVlanDestIntf(S32 vlanId, Ovix::IntfId intf) {
     flushVlanDest(vlanId, destId);
     return;
   }
-  QTRACE(trace(), 2, "flushVlanDestIntf" << " Invalid DestinationId for " << intf);
+  QTRACE(macAddrSmTrace(), 2, "flushVlanDestIntf" << " Invalid DestinationId for " << intf);
   RingLog::log("VornMacAddrSmHelperBase::", "flushVlanDestIntf", " Invalid DestinationId for ", intf);
 }
 

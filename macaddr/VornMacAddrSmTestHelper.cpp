@@ -2,20 +2,14 @@
 
 #include <vector>
 
+#include "macaddr/MacAddrTrace.h"
 #include "macaddr/VornDestination.h"
 #include "macaddr/VornFecIndex.h"
-#include "platform/qor/Trace.h"
 
 namespace Hardware::VornMact {
 namespace {
 
 using Hardware::Vorn::DestinationId;
-
-// Looked up once: every host operation traces.
-const Qor::TraceFacility& trace() {
-  static const Qor::TraceFacility& facility = Qor::traceFacility("VornMacAddrSm");
-  return facility;
-}
 
 }  // namespace
 
@@ -32,31 +26,31 @@ VornMacAddrSmTestHelper::VornMacAddrSmTestHelper(Qor::Name name,
       testOutput_(testOutput) {}
 
 void VornMacAddrSmTestHelper::configureAgingTime(S32 agingTime) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::configureAgingTime(" << agingTime << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::configureAgingTime(" << agingTime << ")");
 }
 
 void VornMacAddrSmTestHelper::enableLearning(Ovix::IntfId intf, bool enable) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::enableLearning " << intf << " " << enable);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::enableLearning " << intf << " " << enable);
 }
 
 U32 VornMacAddrSmTestHelper::getMaxRemoteMacs() {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::getMaxRemoteMacs" << " max size " << kMaxRemoteMacs);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::getMaxRemoteMacs" << " max size " << kMaxRemoteMacs);
   return kMaxRemoteMacs;
 }
 
 void VornMacAddrSmTestHelper::addMac(const Ovix::EthAddr& macaddr, U32 vlanId, const DestinationId& destId,
                                      Bridging::EntryType entryType) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::addMac vlan " << vlanId << " mac " << macaddr);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::addMac vlan " << vlanId << " mac " << macaddr);
   testOutput_->macTableIs(MacHostEntry{Bridging::MacVlanPair{macaddr, vlanId}, destId, entryType});
 }
 
 void VornMacAddrSmTestHelper::removeMac(const Ovix::EthAddr& macaddr, U32 vlanId, Bridging::EntryType) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::removeMac vlan " << vlanId << " mac " << macaddr);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::removeMac vlan " << vlanId << " mac " << macaddr);
   testOutput_->macTableDel(Bridging::MacVlanPair{macaddr, vlanId});
 }
 
 DestinationId VornMacAddrSmTestHelper::destIdFromIntf(Ovix::IntfId intf) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::destIdFromIntf " << intf);
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::destIdFromIntf " << intf);
   if (intf.isRouter() || intf.isCpu()) {
     return checkedDestinationId(vornFecReceiveL2FecIndex(vornStatus()), Hardware::Vorn::DestIdType::fec);
   }
@@ -64,7 +58,7 @@ DestinationId VornMacAddrSmTestHelper::destIdFromIntf(Ovix::IntfId intf) {
 }
 
 void VornMacAddrSmTestHelper::flushVlanDest(S32 vlanId, const DestinationId& destId) {
-  QTRACE(trace(), 5, "VornMacAddrSmTestHelper::flushVlanDest(vlanId=" << vlanId << ", destId=" << destId << ")");
+  QTRACE(macAddrSmTrace(), 5, "VornMacAddrSmTestHelper::flushVlanDest(vlanId=" << vlanId << ", destId=" << destId << ")");
   const U32 vlan = vlanId == -1 ? 0 : static_cast<U32>(vlanId);
   const auto covers = [&](const MacHostEntry& e) {
     if (vlan == 0) return true;
