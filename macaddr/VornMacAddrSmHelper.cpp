@@ -112,6 +112,13 @@ void VornMacAddrSmHelper::queueHostEntry(const MacHostEntry& entry) {
 }
 
 DestinationId VornMacAddrSmHelper::destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDestId) {
+  // Only the low bits of a LAG id reach the destination: an id above the chips' largest would
+  // name another LAG's destination, or none.
+  if (lagDestId.valid && lagDestId.isLag && lagDestId.lagId > vornStatus()->maxLagId()) {
+    QTRACE(macAddrSmTrace(), 2, "VornMacAddrSmHelper::destIdFromLagDestId LAG id " << lagDestId.lagId
+                                                                               << " above " << vornStatus()->maxLagId());
+    return DestinationId::null();
+  }
   return Hardware::VornMact::destIdFromLagDestId(lagDestId);
 }
 

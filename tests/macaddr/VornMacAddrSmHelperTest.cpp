@@ -74,6 +74,8 @@ struct HostEntryCounter : Qor::Reactor<Hardware::VornMact::MacHostTable> {
 
 TEST_F(HelperTest, AddHostByInterfaceKind) {
   t.vornStatus->lagStatusIs("Port-Channel3", LagDestinationId{true, true, 0x3FFF, 4096});
+  t.vornStatus->lagStatusIs("Port-Channel4", LagDestinationId{true, true, 0x10005, 4096});
+  t.vornStatus->lagStatusIs("Port-Channel5", LagDestinationId{true, true, 1023, 4096});
   struct Case {
     const char* name;
     Ovix::IntfId intf;
@@ -85,6 +87,8 @@ TEST_F(HelperTest, AddHostByInterfaceKind) {
       {"valid LAG", "Port-Channel1", EntryType::peerStatic, kLag5Dest},
       {"LAG with invalid destination id", "Port-Channel2", EntryType::configuredStatic, std::nullopt},
       {"LAG id with all 14 low bits set", "Port-Channel3", EntryType::configuredStatic, std::nullopt},
+      {"LAG id above the largest, aliasing LAG 5", "Port-Channel4", EntryType::configuredStatic, std::nullopt},
+      {"largest LAG id", "Port-Channel5", EntryType::configuredStatic, DestinationId(0xC3FF, 3)},
       {"interface the chip status does not know", "Ethernet9", EntryType::configuredStatic, std::nullopt},
       {"empty interface: drop", "", EntryType::configuredStatic, DestinationId::drop()},
       {"Cpu", "Cpu", EntryType::configuredStatic, DestinationId(kReceiveFec, 5)},
@@ -273,6 +277,7 @@ TEST_F(HelperTest, SmallOperations) {
 
 TEST_F(HelperTest, FlushRequestsReplaceTheQueuedOnesTheyCover) {
   constexpr DestinationId kE(18, 2);
+  t.vornStatus->lagStatusIs("Port-Channel4", LagDestinationId{true, true, 0x10005, 4096});
   struct Case {
     const char* name;
     std::set<FlushTableEntry> before;
@@ -316,6 +321,10 @@ TEST_F(HelperTest, FlushRequestsReplaceTheQueuedOnesTheyCover) {
        {{5, kNull}},
        [](VornMacAddrSmHelper& h) { h.flushVlanPort(5, "Ethernet9"); },
        {{5, kNull}}},
+      {"a LAG id above the largest queues nothing",
+       {},
+       [](VornMacAddrSmHelper& h) { h.flushVlanLag(0, "Port-Channel4"); },
+       {}},
       {"a LAG whose destination id is not valid queues nothing",
        {},
        [](VornMacAddrSmHelper& h) { h.flushVlanLag(5, "Port-Channel2"); },
@@ -349,6 +358,7 @@ TEST_F(HelperTest, RemoveLagFlushesItsRecordedDestinationOnly) {
   t.lagDestIdMapping->lagToDestIdIs("Port-Channel7", LagDestinationId{false, true, 7, 4096});
   t.lagDestIdMapping->lagToDestIdIs("Port-Channel8", LagDestinationId{true, true, 0x3FFF, 4096});
   t.lagDestIdMapping->lagToDestIdIs("Port-Channel9", LagDestinationId{true, false, 9, 23});
+  t.lagDestIdMapping->lagToDestIdIs("Port-Channel10", LagDestinationId{true, true, 0x10005, 4096});
   struct Case {
     const char* name;
     Ovix::IntfId lag;
@@ -360,6 +370,7 @@ TEST_F(HelperTest, RemoveLagFlushesItsRecordedDestinationOnly) {
       {"LAG the mapping does not know", "Port-Channel4", {}},
       {"recorded destination not valid", "Port-Channel7", {}},
       {"recorded destination names no destination", "Port-Channel8", {}},
+      {"recorded LAG id above the largest", "Port-Channel10", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
