@@ -7,13 +7,18 @@
 // the RingLog trace file is.
 //
 //   VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]...
-//                  [--library PATH] [--help]
+//                  [--library PATH] [--show TEXT]... [--help]
 //
 // --seconds 0 runs the loop until nothing is due and exits. --trace sets the highest level
 // traced for a facility ("*" for all; -1 silences); VornMactAgent is traced to level 5 unless
-// told otherwise.
+// told otherwise. --show writes TEXT as a diagnostic request once the run is over (the agent
+// has started) and prints the agent's answer.
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +26,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/agent/AgentCommandRequest.h"
 #include "platform/agent/AgentHost.h"
 #include "platform/lodex/EntityManager.h"
 #include "platform/qor/ActivityManager.h"
@@ -60,11 +67,12 @@ struct Options {
   std::vector<std::pair<std::string, int>> traces;
   std::vector<StaticMac> staticMacs;
   std::string library = VORN_AGENT_LIBRARY;
+  std::vector<std::string> shows;
 };
 
 constexpr const char* kUsage =
     "usage: VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]... "
-    "[--library PATH] [--help]\n";
+    "[--library PATH] [--show TEXT]... [--help]\n";
 
 struct Facility {
   const char* name;
@@ -111,6 +119,8 @@ constexpr int kSkipReasonLevel = 2;
             << "  --static-mac VLAN,MAC,INTF  a static MAC entry of the bridging configuration, e.g.\n"
             << "                           10,00:00:00:00:00:01,Ethernet1 (VLAN 1 to 4094)\n"
             << "  --library PATH           the agent library (default " << VORN_AGENT_LIBRARY << ")\n"
+            << "  --show TEXT              after the run, a diagnostic request, e.g. \"mac-address-table switch:Fap1\",\n"
+            << "                           and the agent's answer\n"
             << "  --help                   this text\n\n"
             << "the simulated switch:\n"
             << "  chips Fap1 and Fap2 (chip ids 1 and 2, chip type " << unsigned{kChipType}
@@ -176,6 +186,8 @@ Options parseOptions(int argc, char** argv) {
       o.staticMacs.push_back(parseStaticMac(value()));
     } else if (arg == "--library") {
       o.library = value();
+    } else if (arg == "--show") {
+      o.shows.push_back(value());
     } else {
       usage("unknown option " + arg);
     }
@@ -309,6 +321,41 @@ void printRingLogFile() {
   }
 }
 
+// Writes text as a client's diagnostic request into the agent's command-request directory and
+// prints the answer the agent writes to the request's connection. A second thread reads the
+// answer while the loop runs, since the agent writes it from the loop; after 10 seconds
+// without the end of the answer the runner hangs up.
+void showCommand(Qor::ActivityManager& loop, const Lodex::EntityManager& em, const std::string& text, int n) {
+  const Qor::Ptr<Qor::Dir> dir = em.getDir(Agent::commandRequestDirPath(kCellPath, "VornMact"));
+  if (!dir) {
+    std::cout << "runner: --show " << text << ": the agent has no command-request directory\n";
+    return;
+  }
+  const std::string name = "runner" + std::to_string(n);
+  auto request = Qor::makePtr<Agent::AgentCommandRequest>(name, "VornMact::", text);
+  dir->entityIs(name, request);
+  if (request->clientSocket() < 0) {
+    std::cout << "runner: --show " << text << ": the agent took no request\n";
+    dir->entityDel(name);
+    return;
+  }
+  std::string answer;
+  std::atomic<bool> ended{false};
+  std::thread reader([&answer, &ended, fd = request->clientSocket()] {
+    char buf[65536];
+    for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) answer.append(buf, std::size_t(got));
+    ended = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ended && std::chrono::steady_clock::now() < deadline) loop.runFor(0.05);
+  if (!ended) ::shutdown(request->clientSocket(), SHUT_RDWR);
+  reader.join();
+  std::cout << "runner: --show " << text << (ended ? "" : " (no end of answer within 10 seconds)") << "\n"
+            << answer;
+  if (!answer.empty() && answer.back() != '\n') std::cout << "\n";
+  dir->entityDel(name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -365,6 +412,7 @@ int main(int argc, char** argv) {
             << " bfdAllPeerStatus=" << agent->attributeString("bfdAllPeerStatus") << "\n";
   std::cout << "runner: chip messages executed " << coprocessor.messagesExecuted() << "\n";
   printMacTables(coprocessor);
+  for (std::size_t i = 0; i < options.shows.size(); ++i) showCommand(loop, *em, options.shows[i], int(i + 1));
   printSkippedStatics(options, coprocessor, skipReasons);
   printRingLogFile();
   std::cout.flush();
