@@ -43,14 +43,28 @@ TEST(VornMacRouterMacProgrammingSm, KeysInAreInsertsToTheReceiveFecAndKeysOutDel
       {"a key deleted", [&] { w.table->macEntryDel({mac(1), 10}); }, {removeMac(1, 10)}},
       {"the whole table again", [&] { w.programming->handleRouterMacEntry(); }, {addMac(2, 20)}},
   };
-  w.helper->calls.erase(w.helper->calls.begin() + std::min<std::size_t>(w.helper->calls.size(), 1),
-                        w.helper->calls.end());
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.event();
     EXPECT_EQ(w.helper->calls, s.calls);
     w.helper->calls.clear();
   }
+}
+
+TEST(VornMacRouterMacProgrammingSm, InTheTestOutputModeTheSameCallsReachTheTestHelper) {
+  MacAddrTest::Tables t;
+  t.vornStatus->oldestFapInSystemIs(4);
+  auto helper = t.testHelper();
+  auto table = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
+  auto sm = Hardware::VornMact::vornMacRouterMacProgrammingSmFactory(table, helper.get(), t.vornStatus);
+  table->macEntryIs(MacAddressTableEntry({mac(1), 10}, "Router", kRouterMac));
+  const Hardware::VornMact::MacHostEntry* out = t.testOutput->macTable({mac(1), 10});
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->destId, Hardware::Vorn::DestinationId(126972, 5));
+  EXPECT_EQ(out->entryType, kRouterMac);
+  table->macEntryDel({mac(1), 10});
+  EXPECT_TRUE(t.testOutput->macTable().empty());
+  EXPECT_TRUE(t.macHostTable->hostEntry().empty());
 }
 
 // The router MAC machines over the hardware helper and the MAC writer on a simulated switch.
