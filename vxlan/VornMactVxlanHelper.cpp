@@ -181,32 +181,32 @@ const Qor::Ptr<VornMactHelperVtepSm>& VornMactVxlanHelper::vtepHelperSmIs(
 }
 
 const Qor::Ptr<Ixo::VXLAN::VxlanMacAddrSm>& VornMactVxlanHelper::ixoVxlanMacAddrSmIs() {
-  return inputChildIs(ixoVxlanMacAddrSm_, &Ixo::VXLAN::VxlanMacAddrSm::VxlanMacAddrSmIs, acsd_, vxlanInfo_,
+  return inputChildIs(ixoVxlanMacAddrSm_, Ixo::VXLAN::VxlanMacAddrSm::VxlanMacAddrSmIs, acsd_, vxlanInfo_,
                       vtiStatusDir_, vtepConfigDir_, vtepStatusDir_, vxlanConfigDir_, vxlanStatusDir_,
                       vxlanHwStatusDir_, remoteMacInfoDir_, mlagHostTable_, mlagStatus_, vtepGroupConfigDir_,
                       vtepGroupStatusDir_, l2RibOutput_, swTunnelIdManager_);
 }
 
 const Qor::Ptr<Ixo::VXLAN::VxlanBumStatusSm>& VornMactVxlanHelper::ixoVxlanBumStatusSmIs() {
-  return inputChildIs(ixoVxlanBumStatusSm_, &Ixo::VXLAN::VxlanBumStatusSm::VxlanBumStatusSmIs, acsd_, vxlanInfo_,
+  return inputChildIs(ixoVxlanBumStatusSm_, Ixo::VXLAN::VxlanBumStatusSm::VxlanBumStatusSmIs, acsd_, vxlanInfo_,
                       l2RibFloodSet_, vtiStatusDir_, vxlanStatusDir_, bumStatus());
 }
 
 const Qor::Ptr<Ixo::VXLAN::VxlanControllerMacAddrSm>& VornMactVxlanHelper::ixoVxlanControllerMacAddrSmIs() {
-  return inputChildIs(ixoVxlanControllerMacAddrSm_, &Ixo::VXLAN::VxlanControllerMacAddrSm::VxlanControllerMacAddrSmIs,
+  return inputChildIs(ixoVxlanControllerMacAddrSm_, Ixo::VXLAN::VxlanControllerMacAddrSm::VxlanControllerMacAddrSmIs,
                       acsd_, vxlanInfo_, vtiStatusDir_, controllerStatusBaseDir_, kprStateBaseDir_, kprStateClientView_,
                       vxlanHwStatusDir_, remoteMacInfoDir_, mlagStatus_, mlagVxlanStatus_);
 }
 
 const Qor::Ptr<Ixo::VXLAN::VxlanCentralSm>& VornMactVxlanHelper::ixoVxlanCentralSmIs() {
-  return inputChildIs(ixoVxlanCentralSm_, &Ixo::VXLAN::VxlanCentralSm::VxlanCentralSmIs, acsd_, vxlanInfo_,
+  return inputChildIs(ixoVxlanCentralSm_, Ixo::VXLAN::VxlanCentralSm::VxlanCentralSmIs, acsd_, vxlanInfo_,
                       vtiStatusDir_, vxlanHwStatusDir_, bumStatus(), vxlanStatusDir_);
 }
 
 const Qor::Ptr<Ixo::VXLAN::VniSm>& VornMactVxlanHelper::ixoVniSmIs() {
   const Ptr<Ixo::VXLAN::IxoVniInfo> vniInfo = remoteMacInfoDir_ ? remoteMacInfoDir_->vniInfo() : nullptr;
   const Ptr<IxoHelper::IxoHelperVni> vniHelper = ixoVniHelper_;
-  return inputChildIs(ixoVniSm_, &Ixo::VXLAN::VniSm::VniSmIs, acsd_, vxlanInfo_, vniInfo, vtiStatusDir_,
+  return inputChildIs(ixoVniSm_, Ixo::VXLAN::VniSm::VniSmIs, acsd_, vxlanInfo_, vniInfo, vtiStatusDir_,
                       vxlanHwStatusDir_, bridgingConfig_, vniHelper);
 }
 
@@ -215,7 +215,7 @@ const Qor::Ptr<Ixo::VXLAN::VtepSm>& VornMactVxlanHelper::ixoVtepSmIs(const Ptr<I
   const Ptr<Ixo::VXLAN::IxoVniInfo> vniInfo = remoteMacInfoDir_ ? remoteMacInfoDir_->vniInfo() : nullptr;
   const Ptr<Ixo::VXLAN::VtepEvent> vtepEvent = vniInfo ? vniInfo->vtepEvent() : nullptr;
   const Ptr<IxoHelper::IxoHelperVtep> vtepHelper = ixoVtepHelper_;
-  return inputChildIs(ixoVtepSm_, &Ixo::VXLAN::VtepSm::VtepSmIs, acsd_, vxlanInfo_, vtiStatusDir_, vtepConfigDir_,
+  return inputChildIs(ixoVtepSm_, Ixo::VXLAN::VtepSm::VtepSmIs, acsd_, vxlanInfo_, vtiStatusDir_, vtepConfigDir_,
                       vtepStatusDir_, vxlanHwStatusDir_, vtepEvent, tunnelConfig, tunnelStatus, vtepHelper,
                       swTunnelIdManager_);
 }

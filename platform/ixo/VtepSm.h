@@ -2,8 +2,6 @@
 // Stand-in: made by VtepSmIs, holds its inputs and programs nothing.
 #pragma once
 
-#include <tuple>
-
 #include "platform/ixo/IxoCommonSmData.h"
 #include "platform/ixo/IxoHelperVtep.h"
 #include "platform/ixo/IxoTunnel.h"
@@ -16,74 +14,27 @@
 
 namespace Ixo::VXLAN {
 
-class VtepSm final : public VxlanLibrarySm {
+class VtepSm final
+    : public VxlanLibrarySm<VtepSm, Ixo::IxoCommonSmData, IxoVxlanInfo, Vxlan::VtiStatusDir, VtepConfigDir,
+                            VtepStatusDir, Vxlan::VxlanHwStatusDir, VtepEvent, Ixo::IxoTunnelConfig,
+                            Ixo::IxoTunnelStatus, IxoHelper::IxoHelperVtep, Ixo::SwTunnelGroupIdManager> {
  public:
-  VtepSm(const Qor::Ptr<Ixo::IxoCommonSmData>& acsd, const Qor::Ptr<IxoVxlanInfo>& vxlanInfo,
-         const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir, const Qor::Ptr<VtepConfigDir>& vtepConfigDir,
-         const Qor::Ptr<VtepStatusDir>& vtepStatusDir, const Qor::Ptr<Vxlan::VxlanHwStatusDir>& vxlanHwStatusDir,
-         const Qor::Ptr<VtepEvent>& vtepEvent, const Qor::Ptr<Ixo::IxoTunnelConfig>& tunnelConfig,
-         const Qor::Ptr<Ixo::IxoTunnelStatus>& tunnelStatus, const Qor::Ptr<IxoHelper::IxoHelperVtep>& vtepHelper,
-         const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelIdManager)
-      : VxlanLibrarySm("VtepSm"),
-        acsd_(acsd),
-        vxlanInfo_(vxlanInfo),
-        vtiStatusDir_(vtiStatusDir),
-        vtepConfigDir_(vtepConfigDir),
-        vtepStatusDir_(vtepStatusDir),
-        vxlanHwStatusDir_(vxlanHwStatusDir),
-        vtepEvent_(vtepEvent),
-        tunnelConfig_(tunnelConfig),
-        tunnelStatus_(tunnelStatus),
-        vtepHelper_(vtepHelper),
-        swTunnelIdManager_(swTunnelIdManager) {}
-  // The factory: a new machine with its notification active.
-  static Qor::Ptr<VtepSm> VtepSmIs(
-      const Qor::Ptr<Ixo::IxoCommonSmData>& acsd, const Qor::Ptr<IxoVxlanInfo>& vxlanInfo,
-      const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir, const Qor::Ptr<VtepConfigDir>& vtepConfigDir,
-      const Qor::Ptr<VtepStatusDir>& vtepStatusDir, const Qor::Ptr<Vxlan::VxlanHwStatusDir>& vxlanHwStatusDir,
-      const Qor::Ptr<VtepEvent>& vtepEvent, const Qor::Ptr<Ixo::IxoTunnelConfig>& tunnelConfig,
-      const Qor::Ptr<Ixo::IxoTunnelStatus>& tunnelStatus, const Qor::Ptr<IxoHelper::IxoHelperVtep>& vtepHelper,
-      const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelIdManager) {
-    Qor::Ptr<VtepSm> sm =
-        Qor::makePtr<VtepSm>(acsd, vxlanInfo, vtiStatusDir, vtepConfigDir, vtepStatusDir, vxlanHwStatusDir, vtepEvent,
-                             tunnelConfig, tunnelStatus, vtepHelper, swTunnelIdManager);
-    sm->hasNotificationActiveIs(true);
-    return sm;
-  }
-  ~VtepSm() override { traceReleased("VtepSm"); }
+  static constexpr const char* kName = "VtepSm";
+  using VxlanLibrarySm::VxlanLibrarySm;
+  static constexpr auto VtepSmIs = &VxlanLibrarySm::factory;
   const char* fwkType() const override { return "Ixo::VXLAN::VtepSm"; }
 
-  const Qor::Ptr<Ixo::IxoCommonSmData>& acsd() const { return acsd_; }
-  const Qor::Ptr<IxoVxlanInfo>& vxlanInfo() const { return vxlanInfo_; }
-  const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir() const { return vtiStatusDir_; }
-  const Qor::Ptr<VtepConfigDir>& vtepConfigDir() const { return vtepConfigDir_; }
-  const Qor::Ptr<VtepStatusDir>& vtepStatusDir() const { return vtepStatusDir_; }
-  const Qor::Ptr<Vxlan::VxlanHwStatusDir>& vxlanHwStatusDir() const { return vxlanHwStatusDir_; }
-  const Qor::Ptr<VtepEvent>& vtepEvent() const { return vtepEvent_; }
-  const Qor::Ptr<Ixo::IxoTunnelConfig>& tunnelConfig() const { return tunnelConfig_; }
-  const Qor::Ptr<Ixo::IxoTunnelStatus>& tunnelStatus() const { return tunnelStatus_; }
-  const Qor::Ptr<IxoHelper::IxoHelperVtep>& vtepHelper() const { return vtepHelper_; }
-  const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelIdManager() const { return swTunnelIdManager_; }
-
-  // The inputs, in the factory's order, for comparing with another set.
-  auto inputs() const {
-    return std::tuple(acsd_.get(), vxlanInfo_.get(), vtiStatusDir_.get(), vtepConfigDir_.get(), vtepStatusDir_.get(),
-                      vxlanHwStatusDir_.get(), vtepEvent_.get(), tunnelConfig_.get(), tunnelStatus_.get(),
-                      vtepHelper_.get(), swTunnelIdManager_.get());
-  }
-
- private:
-  Qor::Ptr<Ixo::IxoCommonSmData> acsd_;
-  Qor::Ptr<IxoVxlanInfo> vxlanInfo_;
-  Qor::Ptr<Vxlan::VtiStatusDir> vtiStatusDir_;
-  Qor::Ptr<VtepConfigDir> vtepConfigDir_;
-  Qor::Ptr<VtepStatusDir> vtepStatusDir_;
-  Qor::Ptr<Vxlan::VxlanHwStatusDir> vxlanHwStatusDir_;
-  Qor::Ptr<VtepEvent> vtepEvent_;
-  Qor::Ptr<Ixo::IxoTunnelConfig> tunnelConfig_;
-  Qor::Ptr<Ixo::IxoTunnelStatus> tunnelStatus_;
-  Qor::Ptr<IxoHelper::IxoHelperVtep> vtepHelper_;
-  Qor::Ptr<Ixo::SwTunnelGroupIdManager> swTunnelIdManager_;
+  const Qor::Ptr<Ixo::IxoCommonSmData>& acsd() const { return input<0>(); }
+  const Qor::Ptr<IxoVxlanInfo>& vxlanInfo() const { return input<1>(); }
+  const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir() const { return input<2>(); }
+  const Qor::Ptr<VtepConfigDir>& vtepConfigDir() const { return input<3>(); }
+  const Qor::Ptr<VtepStatusDir>& vtepStatusDir() const { return input<4>(); }
+  const Qor::Ptr<Vxlan::VxlanHwStatusDir>& vxlanHwStatusDir() const { return input<5>(); }
+  const Qor::Ptr<VtepEvent>& vtepEvent() const { return input<6>(); }
+  const Qor::Ptr<Ixo::IxoTunnelConfig>& tunnelConfig() const { return input<7>(); }
+  const Qor::Ptr<Ixo::IxoTunnelStatus>& tunnelStatus() const { return input<8>(); }
+  const Qor::Ptr<IxoHelper::IxoHelperVtep>& vtepHelper() const { return input<9>(); }
+  const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelIdManager() const { return input<10>(); }
 };
 
 }  // namespace Ixo::VXLAN

@@ -2,8 +2,6 @@
 // Stand-in: made by VxlanBumStatusSmIs, holds its inputs and programs nothing.
 #pragma once
 
-#include <tuple>
-
 #include "platform/ixo/IxoCommonSmData.h"
 #include "platform/ixo/IxoVxlanInfo.h"
 #include "platform/ixo/VxlanLibrarySm.h"
@@ -12,54 +10,21 @@
 
 namespace Ixo::VXLAN {
 
-class VxlanBumStatusSm final : public VxlanLibrarySm {
+class VxlanBumStatusSm final
+    : public VxlanLibrarySm<VxlanBumStatusSm, Ixo::IxoCommonSmData, IxoVxlanInfo, const L2Rib::FloodSetOutput,
+                            Vxlan::VtiStatusDir, Vxlan::VxlanStatusDir, Vxlan::BumStatus> {
  public:
-  VxlanBumStatusSm(const Qor::Ptr<Ixo::IxoCommonSmData>& acsd, const Qor::Ptr<IxoVxlanInfo>& vxlanInfo,
-                   const Qor::Ptr<const L2Rib::FloodSetOutput>& l2RibFloodSet,
-                   const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir,
-                   const Qor::Ptr<Vxlan::VxlanStatusDir>& vxlanStatusDir, const Qor::Ptr<Vxlan::BumStatus>& bumStatus)
-      : VxlanLibrarySm("VxlanBumStatusSm"),
-        acsd_(acsd),
-        vxlanInfo_(vxlanInfo),
-        l2RibFloodSet_(l2RibFloodSet),
-        vtiStatusDir_(vtiStatusDir),
-        vxlanStatusDir_(vxlanStatusDir),
-        bumStatus_(bumStatus) {}
-  // The factory: a new machine with its notification active.
-  static Qor::Ptr<VxlanBumStatusSm> VxlanBumStatusSmIs(const Qor::Ptr<Ixo::IxoCommonSmData>& acsd,
-                                                       const Qor::Ptr<IxoVxlanInfo>& vxlanInfo,
-                                                       const Qor::Ptr<const L2Rib::FloodSetOutput>& l2RibFloodSet,
-                                                       const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir,
-                                                       const Qor::Ptr<Vxlan::VxlanStatusDir>& vxlanStatusDir,
-                                                       const Qor::Ptr<Vxlan::BumStatus>& bumStatus) {
-    Qor::Ptr<VxlanBumStatusSm> sm =
-        Qor::makePtr<VxlanBumStatusSm>(acsd, vxlanInfo, l2RibFloodSet, vtiStatusDir, vxlanStatusDir, bumStatus);
-    sm->hasNotificationActiveIs(true);
-    return sm;
-  }
-  ~VxlanBumStatusSm() override { traceReleased("VxlanBumStatusSm"); }
+  static constexpr const char* kName = "VxlanBumStatusSm";
+  using VxlanLibrarySm::VxlanLibrarySm;
+  static constexpr auto VxlanBumStatusSmIs = &VxlanLibrarySm::factory;
   const char* fwkType() const override { return "Ixo::VXLAN::VxlanBumStatusSm"; }
 
-  const Qor::Ptr<Ixo::IxoCommonSmData>& acsd() const { return acsd_; }
-  const Qor::Ptr<IxoVxlanInfo>& vxlanInfo() const { return vxlanInfo_; }
-  const Qor::Ptr<const L2Rib::FloodSetOutput>& l2RibFloodSet() const { return l2RibFloodSet_; }
-  const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir() const { return vtiStatusDir_; }
-  const Qor::Ptr<Vxlan::VxlanStatusDir>& vxlanStatusDir() const { return vxlanStatusDir_; }
-  const Qor::Ptr<Vxlan::BumStatus>& bumStatus() const { return bumStatus_; }
-
-  // The inputs, in the factory's order, for comparing with another set.
-  auto inputs() const {
-    return std::tuple(acsd_.get(), vxlanInfo_.get(), l2RibFloodSet_.get(), vtiStatusDir_.get(), vxlanStatusDir_.get(),
-                      bumStatus_.get());
-  }
-
- private:
-  Qor::Ptr<Ixo::IxoCommonSmData> acsd_;
-  Qor::Ptr<IxoVxlanInfo> vxlanInfo_;
-  Qor::Ptr<const L2Rib::FloodSetOutput> l2RibFloodSet_;
-  Qor::Ptr<Vxlan::VtiStatusDir> vtiStatusDir_;
-  Qor::Ptr<Vxlan::VxlanStatusDir> vxlanStatusDir_;
-  Qor::Ptr<Vxlan::BumStatus> bumStatus_;
+  const Qor::Ptr<Ixo::IxoCommonSmData>& acsd() const { return input<0>(); }
+  const Qor::Ptr<IxoVxlanInfo>& vxlanInfo() const { return input<1>(); }
+  const Qor::Ptr<const L2Rib::FloodSetOutput>& l2RibFloodSet() const { return input<2>(); }
+  const Qor::Ptr<Vxlan::VtiStatusDir>& vtiStatusDir() const { return input<3>(); }
+  const Qor::Ptr<Vxlan::VxlanStatusDir>& vxlanStatusDir() const { return input<4>(); }
+  const Qor::Ptr<Vxlan::BumStatus>& bumStatus() const { return input<5>(); }
 };
 
 }  // namespace Ixo::VXLAN

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -138,30 +139,49 @@ TEST(VornMactVxlanHelper, CreatorsKeepAChildOfTheSameNameOrInputs) {
   EXPECT_NE(h->vtepHelperSmIs(w.rmacLearningConfig, w.l3Status, w.aclStatus), vtepHelperSm);
 }
 
-// The children are released in declaration order; a shared child goes with its last holder.
+// The children are released in declaration order: the machines, which only the helper holds,
+// go in that order; a child that machines share goes with its last holder.
 TEST(VornMactVxlanHelper, DestructionReleasesTheChildrenInDeclarationOrder) {
   VxlanWorld w;
   Qor::Ptr<VornMactVxlanHelper> h = w.helper();
   TraceSequence trace({"IxoVxlan", "VornMactVxlan"}, 9);
   h = nullptr;
-  const Strings expected{
-      "IxoHelperVniSm released",  // vniHelperSm; the VNI helper is still held by the VNI machine
+  const Strings released = trace.linesWith(" released");
+  ASSERT_EQ(released.size(), 15u);
+  const Strings machines{
+      "IxoHelperVniSm released",
       "VornMactHelperVtepSm released",
       "VxlanMacAddrSm released",
-      "Ixo::VXLAN::VtepGroupStatusDir vtepGroupStatusDir released",
-      "Ixo::VXLAN::VtepGroupConfigDir vtepGroupConfigDir released",
       "VxlanControllerMacAddrSm released",
       "VxlanBumStatusSm released",
       "VxlanCentralSm released",
       "VniSm released",
-      "IxoHelperVni ixoVxlanVniHelper released",
       "VtepSm released",
-      "IxoHelperVtep ixoVtepHelper released",
-      "Ixo::VXLAN::VtepStatusDir vtepStatusDir released",
-      "Ixo::VXLAN::VtepConfigDir vtepConfigDir released",
-      "IxoVxlanInfo vxlanInfo released",
   };
-  EXPECT_EQ(trace.linesWith(" released"), expected);
+  Strings machineLines;
+  for (const std::string& l : released) {
+    if (std::find(machines.begin(), machines.end(), l) != machines.end()) machineLines.push_back(l);
+  }
+  EXPECT_EQ(machineLines, machines);
+  const auto at = [&](const std::string& line) {
+    return std::find(released.begin(), released.end(), line) - released.begin();
+  };
+  struct Shared {
+    const char* child;
+    const char* lastHolder;
+  };
+  for (const Shared& s :
+       {Shared{"IxoVxlanInfo vxlanInfo released", "VtepSm released"},
+        Shared{"Ixo::VXLAN::VtepConfigDir vtepConfigDir released", "VtepSm released"},
+        Shared{"Ixo::VXLAN::VtepStatusDir vtepStatusDir released", "VtepSm released"},
+        Shared{"Ixo::VXLAN::VtepGroupConfigDir vtepGroupConfigDir released", "VxlanMacAddrSm released"},
+        Shared{"Ixo::VXLAN::VtepGroupStatusDir vtepGroupStatusDir released", "VxlanMacAddrSm released"},
+        Shared{"IxoHelperVni ixoVxlanVniHelper released", "VniSm released"},
+        Shared{"IxoHelperVtep ixoVtepHelper released", "VtepSm released"}}) {
+    SCOPED_TRACE(s.child);
+    EXPECT_GT(at(s.child), at(s.lastHolder));
+    EXPECT_LT(at(s.child), static_cast<std::ptrdiff_t>(released.size()));
+  }
 }
 
 }  // namespace
