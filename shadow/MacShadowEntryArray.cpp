@@ -42,7 +42,7 @@ U32 MacShadowEntryArray::nextPresent(U32 idx) const {
     if (++w == present_.size()) return kEnd;
     bits = present_[w];
   }
-  return static_cast<U32>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+  return static_cast<U32>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
 }
 
 }  // namespace Hardware::VornMact

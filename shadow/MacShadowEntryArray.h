@@ -6,6 +6,7 @@
 // plain iteration walks the indexes in ascending order.
 #pragma once
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,7 @@ class MacShadowEntryArray {
     const std::vector<U64> present = present_;
     for (std::size_t w = 0; w < present.size(); ++w) {
       for (U64 bits = present[w]; bits != 0; bits &= bits - 1) {
-        const U32 idx = static_cast<U32>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        const U32 idx = static_cast<U32>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         if (!isPresent(idx)) continue;
         const MacShadowEntry e = entries_[idx];
         fn(idx, e);
