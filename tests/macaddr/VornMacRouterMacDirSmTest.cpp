@@ -7,6 +7,7 @@
 
 #include "macaddr/VornMacRouterMacDirSm.h"
 #include "platform/qor/Trace.h"
+#include "tests/shadow/RingLogCapture.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ TEST(VornMacRouterMacDirSm, UnionFollowsEveryProducerEvent) {
 }
 
 TEST(VornMacRouterMacDirSm, TracesArrivalDepartureAndMembersOfAnotherType) {
+  RingLogCapture ringLog;
   DirWorld w;
   auto sm = Hardware::VornMact::vornMacRouterMacDirSmFactory(w.producers, w.urmd);
   Qor::TraceCapture capture("VornMacAddrSm");
@@ -114,6 +116,7 @@ TEST(VornMacRouterMacDirSm, TracesArrivalDepartureAndMembersOfAnotherType) {
   // The clean-up runs on every departure, of a member of another type as well.
   EXPECT_EQ(std::count(capture.lines().begin(), capture.lines().end(), "VornMacRouterMacDirSm::doCleanupStaleMacs"), 2);
   EXPECT_TRUE(entries(*w.urmd).empty());
+  for (std::size_t i : {0, 2, 3, 4}) EXPECT_TRUE(ringLog.contains(wanted[i])) << wanted[i];
 }
 
 }  // namespace
