@@ -69,9 +69,9 @@ void MacShadowTable::clearShadow() {
   for (U32 idx = 1; idx <= maxEntries_; ++idx) freeEntry_.enq(idx);
 }
 
-// A kept image may hold two valid records of one key (it was written by something else than
-// this table): the first, by index, is kept and each later one is cleared and freed, since
-// no delete could ever reach it and every download would send it again. The header counts
+// A kept image may hold two valid records of one key (this table never writes one twice, but
+// another writer may have): the first, by index, is kept and each later one cleared and freed,
+// since no delete could ever reach it and every download would send it again. The header counts
 // the valid records it was written with; numEntries and the header then count those kept.
 void MacShadowTable::syncShadow() {
   Qor::assertThat(!initialized_, "!initialized()");
