@@ -353,6 +353,7 @@ void showCommand(Qor::ActivityManager& loop, const Lodex::EntityManager& em, con
   std::cout << "runner: --show " << text << (ended ? "" : " (no end of answer within 10 seconds)") << "\n"
             << answer;
   if (!answer.empty() && answer.back() != '\n') std::cout << "\n";
+  if (answer.empty() && ended) std::cout << "runner:   the agent closed the connection without text\n";
   dir->entityDel(name);
 }
 
