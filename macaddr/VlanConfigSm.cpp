@@ -28,7 +28,10 @@ void VlanConfigSm::handleInitialized() {
   handleVlanPortConfig();
 }
 
-void VlanConfigSm::handleVlanPortConfig() { handleVlanPortConfig(kCpuIntf); }
+void VlanConfigSm::handleVlanPortConfig() {
+  QTRACE(trace(), 8, "VlanConfigSm::handleVlanPortConfig vlan " << vlanId_);
+  handleVlanPortConfig(kCpuIntf);
+}
 
 void VlanConfigSm::handleVlanPortConfig(const Ovix::IntfId& intfId) {
   QTRACE(trace(), 5, "VlanConfigSm::handleVlanPortConfig " << intfId);

@@ -43,6 +43,7 @@ Qor::Ptr<VornMacRouterMacDirUnionSm> VornMacRouterMacDirSm::routerMacDirUnionSm(
 }
 
 void VornMacRouterMacDirSm::handleRouterMacDir() {
+  QTRACE(trace(), 8, "VornMacRouterMacDirSm::handleRouterMacDir");
   std::vector<Qor::Name> names;
   for (const auto& [name, entity] : routerMacDir()->entities()) names.push_back(name);
   for (const Qor::Name& name : names) handleRouterMacDir(name);

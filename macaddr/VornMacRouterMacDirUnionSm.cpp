@@ -33,6 +33,7 @@ Qor::Ptr<VornMacRouterMacDirUnionSm> vornMacRouterMacDirUnionSmFactory(
 }
 
 void VornMacRouterMacDirUnionSm::handleRouterMac() {
+  QTRACE(trace(), 8, "VornMacRouterMacDirUnionSm::handleRouterMac " << name_);
   routerMacDir()->routerMac().forEach([this](const RouterMacEntry& entry, bool) { handleRouterMac(entry); });
 }
 

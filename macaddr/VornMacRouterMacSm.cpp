@@ -60,6 +60,7 @@ Qor::Ptr<VlanConfigSm> VornMacRouterMacSm::vlanConfigSm(VlanId vlanId) const {
 }
 
 void VornMacRouterMacSm::handleVlanConfig() {
+  QTRACE(trace(), 8, "VornMacRouterMacSm::handleVlanConfig");
   bridgingConfig()->vlanConfig().forEach(
       [this](const VlanId& vlanId, const Qor::Ptr<Bridging::VlanConfig>&) { handleVlanConfig(vlanId); });
 }
@@ -100,6 +101,7 @@ void VornMacRouterMacSm::vlanConfigSmDel(VlanId vlanId) {
 }
 
 void VornMacRouterMacSm::handleRouterMac() {
+  QTRACE(trace(), 8, "VornMacRouterMacSm::handleRouterMac");
   routerMacDir()->routerMac().forEach([this](const RouterMacEntry& entry, bool) { handleRouterMac(entry); });
 }
 
