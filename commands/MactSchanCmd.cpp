@@ -8,11 +8,6 @@ namespace {
 constexpr const char* kMustBeDerived = "false && \"function must be implemented in derived class\"";
 }  // namespace
 
-Qor::TraceFacility& schanTypesTrace() {
-  static Qor::TraceFacility& facility = Qor::traceFacility("VornMactSchanTypes");
-  return facility;
-}
-
 MactSchanCmd::MactSchanCmd(const SchanAccel::Fapmask& fapmaskIn,
                            const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus)
     : VornSchanCmdlet(fapmaskIn, vornStatus) {}

@@ -33,8 +33,11 @@ class MactSchanCmd : public Hardware::Vorn::VornSchanCmdlet {
   MactCmdType cmdType_ = MactCmdType::macPoll_;
 };
 
-// The trace facility of the S-channel commands.
-Qor::TraceFacility& schanTypesTrace();
+// The trace facility of the S-channel commands; inline, since every fill asks it.
+inline Qor::TraceFacility& schanTypesTrace() {
+  static Qor::TraceFacility& facility = Qor::traceFacility("VornMactSchanTypes");
+  return facility;
+}
 
 inline Qor::Ptr<MactSchanCmd> mactSchanCmdFactory(const SchanAccel::Fapmask& fapmaskIn,
                                                   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus) {

@@ -36,14 +36,29 @@ MactSchanCpuRequestCmd::MactSchanCpuRequestCmd(const SchanAccel::Fapmask& fapmas
                                                const Hardware::Vorn::DestinationId& destId)
     : MactSchanCmd(fapmaskIn, vornStatus), mac_(mac), vlanId_(vlanId), destId_(checkedDestId(destId)) {}
 
-void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
-                                             U8 coreId) {
+void MactSchanCpuRequestCmd::fatalKind() { Qor::fatal("cmdType() == macInsert_ || cmdType() == macDelete_"); }
+
+void MactSchanCpuRequestCmd::traceFill(Hardware::ChipType chipType, U8 coreId) const {
   QTRACE(schanTypesTrace(), 9,
          "MactSchanCpuRequestCmd::fillSchanCmdlet mac: " << mac_ << " vlan: " << vlanId_ << " destId: " << destId_
                                                          << " cmdType: " << cmdType() << " chipType: " << chipType
                                                          << " coreId: " << unsigned{coreId});
-  Qor::assertThat(cmdType() == MactCmdType::macInsert_ || cmdType() == MactCmdType::macDelete_,
-                  "cmdType() == macInsert_ || cmdType() == macDelete_");
+}
+
+void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                             U8 coreId) {
+  traceFillAndCheckKind(chipType, coreId);
+  fillRequest(buf, chipType, coreId, nullptr);
+}
+
+void MactSchanCpuRequestCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                                     U8 coreId) {
+  traceFillAndCheckKind(chipType, coreId);
+  fillByLayout(buf, chipType, coreId, nullptr);
+}
+
+void MactSchanCpuRequestCmd::fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
+                                          const InsertFields* insert) const {
   std::memset(buf, 0, kMessageWords * 4);
   Hardware::VornMactCpuRequestRequest record(chipType, buf + 4, kDataBytes, false, 0);
 
@@ -77,6 +92,12 @@ void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Ha
       break;
   }
   record.lemReqSelfIs(1);
+  if (!insert) return;
+  // An insert's own fields, through a second view over the same record.
+  Hardware::VornMactCpuRequestRequest second(chipType, buf + 4, kDataBytes, false, 0);
+  second.lemReqPayloadIsDynamicIs(insert->isDynamic);
+  second.lemReqAgePayloadAgeStatusIs(insert->ageStatus);
+  second.lemReqPayloadSwProgrammedBitIs(insert->swProgrammed);
 }
 
 bool MactSchanCpuRequestCmd::verifySchanCmdlet_py(const U64& cmdlet, Hardware::ChipType chipType, U8 coreId) {

@@ -2,6 +2,7 @@
 // record. The message is the header word, the five-word record and two zero words.
 #pragma once
 
+#include "commands/CpuRequestEncoder.h"
 #include "commands/MactSchanCmd.h"
 #include "platform/ovix/EthAddr.h"
 
@@ -9,12 +10,12 @@ namespace Hardware::VornMact {
 
 class MactSchanCpuRequestCmd : public MactSchanCmd {
  public:
-  static constexpr U32 kOpcode = 0x3c;
-  static constexpr U32 kMessageWords = 8;
+  static constexpr U32 kOpcode = CpuRequestEncoder::kOpcode;
+  static constexpr U32 kMessageWords = CpuRequestEncoder::kMessageWords;
   // Bytes of the message after the header word: the record and the two zero words.
-  static constexpr U16 kDataBytes = 28;
+  static constexpr U16 kDataBytes = CpuRequestEncoder::kDataBytes;
   // The record's payload for the drop destination.
-  static constexpr U64 kDropPayload = 1933;
+  static constexpr U64 kDropPayload = CpuRequestEncoder::kDropPayload;
 
   // Throws the destination range exception for a destination value above 0x1FFFF.
   MactSchanCpuRequestCmd(const SchanAccel::Fapmask& fapmaskIn, const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
@@ -23,8 +24,14 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
 
   U32 dwc_write() const override { return kMessageWords; }
   // Fills the 32-byte message for a chip of chipType; the kind must be macInsert or macDelete.
+  // On a chip type with a record layout and core 0 the message's words are built in registers
+  // from the layout's constant field places and each is stored once; anything else takes the
+  // layout's checked views (fillSchanCmdletByLayout), which stop with the layout's texts.
   void fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId) override;
   bool verifySchanCmdlet_py(const U64& cmdlet, Hardware::ChipType chipType, U8 coreId) override;
+
+  // The same message written field by field through the record layout's checked views.
+  virtual void fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId);
 
   // Test hook: the next stamp of the first chip of the fapmask, from a counter per chip id
   // kept for the process: 10, 11, ..., 249, then 10 again. The fill never writes a stamp.
@@ -34,7 +41,33 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   U32 vlanId() const { return vlanId_; }
   const Hardware::Vorn::DestinationId& destId() const { return destId_; }
 
+  // What an insert adds to the record.
+  using InsertFields = CpuRequestEncoder::InsertFields;
+
+ protected:
+  // The fill's trace and its check of the kind; the trace's text is built out of line, so
+  // that a fill with the level off stays small.
+  void traceFillAndCheckKind(Hardware::ChipType chipType, U8 coreId) const {
+    if (schanTypesTrace().enabled(9)) [[unlikely]]
+      traceFill(chipType, coreId);
+    if (cmdType() != MactCmdType::macInsert_ && cmdType() != MactCmdType::macDelete_) [[unlikely]]
+      fatalKind();
+  }
+  // The message of a delete (insert null) or an insert: fast where it can be, else through the
+  // checked views.
+  [[gnu::always_inline]] void fillRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
+                   const InsertFields* insert) const {
+    const CpuRequestEncoder::Request request{mac_, vlanId_, destId_, cmdType() == MactCmdType::macInsert_, insert};
+    if (!CpuRequestEncoder::encode(buf, chipType, coreId, request)) [[unlikely]]
+      fillByLayout(buf, chipType, coreId, insert);
+  }
+  void fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
+                    const InsertFields* insert) const;
+
  private:
+  [[gnu::cold, gnu::noinline]] void traceFill(Hardware::ChipType chipType, U8 coreId) const;
+  [[noreturn, gnu::cold]] static void fatalKind();
+
   Ovix::EthAddr mac_;
   U32 vlanId_;
   Hardware::Vorn::DestinationId destId_;

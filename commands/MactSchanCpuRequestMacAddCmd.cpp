@@ -1,7 +1,6 @@
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 
 #include "platform/qor/FatalAssertion.h"
-#include "registers/VornMactCpuRequestRequest.h"
 
 namespace Hardware::VornMact {
 
@@ -14,36 +13,38 @@ MactSchanCpuRequestMacAddCmd::MactSchanCpuRequestMacAddCmd(const SchanAccel::Fap
   cmdTypeIs(MactCmdType::macInsert_);
 }
 
-U8 MactSchanCpuRequestMacAddCmd::expectedAgeStatus(Hardware::Vorn::FapType oldestFapInSystem,
-                                                   Bridging::EntryType entryType) {
-  U8 age = 0;
-  switch (oldestFapInSystem) {
-    case Hardware::Vorn::fapTypeGen1_: age = 3; break;
-    case Hardware::Vorn::fapTypeGen3_:
-    case Hardware::Vorn::fapTypeGen4_: age = 7; break;
-    default: Qor::fatal("0 && \"Invalid oldestFapInSystem\"");
-  }
-  return Bridging::isEntryTypeConfigured(entryType) ? 0 : age;
-}
+void MactSchanCpuRequestMacAddCmd::fatalOldestFap() { Qor::fatal("0 && \"Invalid oldestFapInSystem\""); }
 
-bool MactSchanCpuRequestMacAddCmd::isSwProgrammed(Bridging::EntryType entryType) {
-  return entryType != Bridging::EntryType::learnedDynamic && entryType != Bridging::EntryType::remoteLearned;
+inline MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFields() const {
+  const bool dynamic = Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
+  if (dynamic) {
+    if (schanTypesTrace().enabled(2)) [[unlikely]]
+      traceDynamic();
+    if (destId().idType() == Hardware::Vorn::DestinationId::drop().idType()) [[unlikely]]
+      Qor::fatal("destId().idType() != Vorn::DestinationId::drop()");
+  }
+  return InsertFields{dynamic ? 1U : 0U, expectedAgeStatus(vornStatus()->oldestFapInSystem(), entryType_),
+                      isSwProgrammed(entryType_) ? 1U : 0U};
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                                    U8 coreId) {
-  MactSchanCpuRequestCmd::fillSchanCmdlet(buf, chipType, coreId);
-  Hardware::VornMactCpuRequestRequest record(chipType, buf + 4, kDataBytes, false, 0);
-  const bool dynamic = Bridging::isEntryTypeDynamic(entryType_) || Bridging::isEntryTypeController(entryType_);
-  if (dynamic) {
-    QTRACE(schanTypesTrace(), 2,
-           "MactSchanCpuRequestMacAddCmd::fillSchanCmdlet dynamic entryType: " << entryType_ << " destId: " << destId());
-    Qor::assertThat(destId().idType() != Hardware::Vorn::DestinationId::drop().idType(),
-                    "destId().idType() != Vorn::DestinationId::drop()");
-  }
-  record.lemReqPayloadIsDynamicIs(dynamic ? 1 : 0);
-  record.lemReqAgePayloadAgeStatusIs(expectedAgeStatus(vornStatus()->oldestFapInSystem(), entryType_));
-  record.lemReqPayloadSwProgrammedBitIs(isSwProgrammed(entryType_) ? 1 : 0);
+  traceFillAndCheckKind(chipType, coreId);
+  const InsertFields fields = insertFields();
+  fillRequest(buf, chipType, coreId, &fields);
+}
+
+void MactSchanCpuRequestMacAddCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf,
+                                                           Hardware::ChipType chipType, U8 coreId) {
+  traceFillAndCheckKind(chipType, coreId);
+  const InsertFields fields = insertFields();
+  fillByLayout(buf, chipType, coreId, &fields);
+}
+
+
+void MactSchanCpuRequestMacAddCmd::traceDynamic() const {
+  QTRACE(schanTypesTrace(), 2,
+         "MactSchanCpuRequestMacAddCmd::fillSchanCmdlet dynamic entryType: " << entryType_ << " destId: " << destId());
 }
 
 }  // namespace Hardware::VornMact

@@ -1,7 +1,8 @@
-// Fills insert messages into the 88-byte slots of a command ring, as a ring does when it
-// writes a batch, and measures a plain memcpy of the same message bytes into the same slots
-// in the same run: "msgs_per_s" for the fill, "memcpy_msgs_per_s" for the copy, and
-// "fill_vs_memcpy" the fill's time over the copy's.
+// Fills insert or delete messages into the 88-byte slots of a command ring, as a ring does
+// when it writes a batch, and measures a plain memcpy of the same message bytes into the same
+// slots in the same run: "msgs_per_s" for the fill, "memcpy_msgs_per_s" for the copy,
+// "fill_share_of_memcpy" the fill's rate over the copy's, and "fill_vs_memcpy" the fill's time
+// over the copy's. Arguments: messages per iteration, 1 for inserts or 0 for deletes, chip type.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,34 +10,42 @@
 #include <vector>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
+#include "commands/MactSchanCpuRequestMacDelCmd.h"
 #include "platform/schanaccel/SchanCmd.h"
 
 namespace {
 
+using Hardware::VornMact::MactSchanCpuRequestCmd;
 using Hardware::VornMact::MactSchanCpuRequestMacAddCmd;
 
 constexpr U32 kRingSlots = 12288;
 constexpr U32 kDistinctCmds = 4096;
 constexpr U32 kMessageBytes = MactSchanCpuRequestMacAddCmd::kMessageWords * 4;
-constexpr Hardware::ChipType kChipType = 5;
-
-std::vector<Qor::Ptr<MactSchanCpuRequestMacAddCmd>> makeCmds(const Qor::Ptr<const Hardware::Vorn::Status>& status) {
+std::vector<Qor::Ptr<MactSchanCpuRequestCmd>> makeCmds(const Qor::Ptr<const Hardware::Vorn::Status>& status,
+                                                         bool inserts) {
   constexpr Bridging::EntryType kTypes[] = {Bridging::EntryType::configuredStatic, Bridging::EntryType::learnedDynamic,
                                             Bridging::EntryType::remoteLearned, Bridging::EntryType::peerDynamic};
   const Hardware::Vorn::DestinationId kDests[] = {{0x123, 2}, {0xC005, 3}, {0x1EFFC, 5}, {0x42, 2}};
-  std::vector<Qor::Ptr<MactSchanCpuRequestMacAddCmd>> cmds;
+  std::vector<Qor::Ptr<MactSchanCpuRequestCmd>> cmds;
   for (U32 i = 0; i < kDistinctCmds; ++i) {
     const Ovix::EthAddr mac(0x02, 0, 0, U8(i >> 16), U8(i >> 8), U8(i));
-    cmds.push_back(Hardware::VornMact::mactSchanCpuRequestMacAddCmdFactory(
-        SchanAccel::Fapmask::allFaps(), status, mac, 1 + i % 4094, kDests[i % 4], kTypes[i % 4]));
+    if (inserts) {
+      cmds.push_back(Hardware::VornMact::mactSchanCpuRequestMacAddCmdFactory(
+          SchanAccel::Fapmask::allFaps(), status, mac, 1 + i % 4094, kDests[i % 4], kTypes[i % 4]));
+    } else {
+      cmds.push_back(Hardware::VornMact::mactSchanCpuRequestMacDelCmdFactory(
+          SchanAccel::Fapmask::allFaps(), status, mac, 1 + i % 4094, kDests[i % 4]));
+    }
   }
   return cmds;
 }
 
-void BM_InsertMessageFill(benchmark::State& state) {
+void BM_MessageFill(benchmark::State& state) {
   const U64 messages = static_cast<U64>(state.range(0));
+  const auto kChipType = static_cast<Hardware::ChipType>(state.range(2));
   auto status = Qor::makePtr<Hardware::Vorn::Status>();
-  const auto cmds = makeCmds(status);
+  status->oldestFapInSystemIs(Hardware::Vorn::fapTypeGen4_);
+  const auto cmds = makeCmds(status, state.range(1) != 0);
   std::vector<U8> ring(U64{kRingSlots} * SchanAccel::kSchanCmdletBytes);
   // The bytes the copy writes: each distinct command's message, filled once.
   std::vector<U8> images(U64{kDistinctCmds} * kMessageBytes);
@@ -81,9 +90,17 @@ void BM_InsertMessageFill(benchmark::State& state) {
   const double total = static_cast<double>(messages) * static_cast<double>(state.iterations());
   state.counters["msgs_per_s"] = benchmark::Counter(total / fillSeconds);
   state.counters["memcpy_msgs_per_s"] = benchmark::Counter(total / copySeconds);
+  state.counters["fill_share_of_memcpy"] = benchmark::Counter(copySeconds / fillSeconds);
   state.counters["fill_vs_memcpy"] = benchmark::Counter(fillSeconds / copySeconds);
 }
 
-BENCHMARK(BM_InsertMessageFill)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageFill)
+    ->ArgNames({"msgs", "insert", "chipType"})
+    ->Args({1000000, 1, 5})
+    ->Args({1000000, 0, 5})
+    ->Args({1000000, 1, 3})
+    ->Args({1000000, 0, 3})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

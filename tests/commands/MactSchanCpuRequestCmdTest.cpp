@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
@@ -80,6 +81,47 @@ TEST(MactSchanCpuRequestCmd, MessageWordsPerChipType) {
     // A second fill of the same command writes the same message.
     EXPECT_EQ(fillAsRing(*cmd, c.chipType).words(8), slot.words(8));
     EXPECT_TRUE(cmd->verifySchanCmdlet_py(slot.address(), c.chipType, 0));
+  }
+}
+
+TEST(MactSchanCpuRequestCmd, FillWritesTheBytesOfTheCheckedLayoutPathForRandomRequests) {
+  constexpr U64 kSeed = 20261227;
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937_64 random(kSeed);
+  constexpr Hardware::ChipType kChipTypes[] = {3, 4, 5, 7, 8, 9, 10};
+  constexpr U8 kIdTypes[] = {0, 1, 2, 3, 4, 5, 6, 0x7f};
+  static constexpr Hardware::Vorn::FapType kOldest[] = {1, 3, 4};
+  const auto statuses = [] {
+    std::vector<Qor::Ptr<Hardware::Vorn::Status>> s;
+    for (auto f : kOldest) s.push_back(makeStatus(f));
+    return s;
+  }();
+  for (Hardware::ChipType chipType : kChipTypes) {
+    SCOPED_TRACE(chipType);
+    for (int i = 0; i < 20000; ++i) {
+      const U64 r = random();
+      const U64 r2 = random();
+      const Ovix::EthAddr mac = Ovix::EthAddr::fromU64(r & 0xffffffffffff);
+      const U32 vlan = static_cast<U32>(r2);
+      const U8 idType = kIdTypes[(r >> 48) % std::size(kIdTypes)];
+      const U32 value = static_cast<U32>((r2 >> 32) % 0x20000);
+      const DestinationId dest = (r >> 52) % 16 == 0 ? DestinationId::null() : DestinationId(value, idType);
+      const auto entryType = static_cast<EntryType>((r >> 56) % 13);
+      const bool insert = ((r >> 60) & 1) != 0;
+      const auto& status = statuses[(r >> 61) % std::size(kOldest)];
+      if (insert && dest.idType() == 0 &&
+          (Bridging::isEntryTypeDynamic(entryType) || Bridging::isEntryTypeController(entryType))) {
+        continue;  // refused by the fill
+      }
+      auto cmd = makeCmd(status, mac, vlan, dest, insert ? std::optional(entryType) : std::nullopt);
+      VornMact::Test::Slot fast;
+      fast.bytes.fill(VornMact::Test::kSlotPattern);
+      VornMact::Test::Slot checked = fast;
+      cmd->fillSchanCmdlet(fast.bytes.data(), chipType, 0);
+      cmd->fillSchanCmdletByLayout(checked.bytes.data(), chipType, 0);
+      ASSERT_EQ(fast.bytes, checked.bytes) << "request " << i << " mac " << mac << " vlan " << vlan << " " << dest
+                                           << " entry type " << entryType << " insert " << insert;
+    }
   }
 }
 
