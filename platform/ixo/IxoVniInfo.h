@@ -52,6 +52,25 @@ class IxoVniInfo final : public Qor::Entity {
     auto it = m->find(vlanId);
     return it == m->end() ? VniEntry{} : it->second;
   }
+  // Adds or replaces the entry of e.vlanId of a VTI; writing the default entry removes it.
+  void vniEntryIs(const Ovix::IntfId& vti, const VniEntry& e) {
+    if (e == VniEntry{}) return vniEntryDel(vti, e.vlanId);
+    VniMap m = vniMap_.value(vti);
+    m[e.vlanId] = e;
+    vniMap_.set(vti, m);
+  }
+  // Removes the entry of a VLAN of a VTI, and the VTI with its last entry.
+  void vniEntryDel(const Ovix::IntfId& vti, U16 vlanId) {
+    const VniMap* found = vniMap(vti);
+    if (found == nullptr || found->count(vlanId) == 0) return;
+    VniMap m = *found;
+    m.erase(vlanId);
+    if (m.empty()) {
+      vniMap_.del(vti);
+    } else {
+      vniMap_.set(vti, m);
+    }
+  }
   const Qor::Ptr<VtepEvent>& vtepEvent() const { return vtepEvent_; }
 
  private:
