@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace Hardware::VornMact {
 
@@ -62,7 +64,7 @@ bool CliSocketWriter::waitWritable() {
     const auto start = Clock::now();
     const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(waitLeft_).count();
     pollfd p{socket_, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, int(leftMs));
+    const int ready = ::poll(&p, 1, int(std::min<decltype(leftMs)>(leftMs, std::numeric_limits<int>::max())));
     waitLeft_ -= Clock::now() - start;
     if (ready > 0) return true;  // writable, or an error the next send reports
     if (ready < 0 && errno != EINTR) return false;

@@ -1,7 +1,6 @@
 #include "cli/CliTextForms.h"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 namespace Hardware::VornMact {
@@ -20,6 +19,8 @@ constexpr std::array kShortNames{
     ShortNameRow{"Vlan", "Vl"},
 };
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 }  // namespace
 
 std::string intfShortName(const Ovix::IntfId& intf) {
@@ -33,10 +34,24 @@ std::string intfShortName(const Ovix::IntfId& intf) {
 }
 
 std::string ethAddrDisplayString(const Ovix::EthAddr& mac) {
-  char buf[15];
-  std::snprintf(buf, sizeof buf, "%04x.%04x.%04x", unsigned{mac.word(0)}, unsigned{mac.word(1)},
-                unsigned{mac.word(2)});
-  return buf;
+  std::string out;
+  out.reserve(14);
+  for (int i = 0; i < 6; ++i) {
+    if (i == 2 || i == 4) out.push_back('.');
+    out.push_back(kHexDigits[mac.byte(i) >> 4]);
+    out.push_back(kHexDigits[mac.byte(i) & 0xF]);
+  }
+  return out;
+}
+
+void ethAddrTextAppend(std::string& out, const Ovix::EthAddr& mac) {
+  char text[17];
+  for (int i = 0; i < 6; ++i) {
+    text[3 * i] = kHexDigits[mac.byte(i) >> 4];
+    text[3 * i + 1] = kHexDigits[mac.byte(i) & 0xF];
+    if (i < 5) text[3 * i + 2] = ':';
+  }
+  out.append(text, sizeof text);
 }
 
 }  // namespace Hardware::VornMact

@@ -15,5 +15,8 @@ namespace Hardware::VornMact {
 std::string intfShortName(const Ovix::IntfId& intf);
 // Three groups of four lower-case hexadecimal digits, joined by dots.
 std::string ethAddrDisplayString(const Ovix::EthAddr& mac);
+// Appends the address's standard text form, as Ovix::EthAddr::text writes it, without
+// formatting machinery: a full table's report writes one per row.
+void ethAddrTextAppend(std::string& out, const Ovix::EthAddr& mac);
 
 }  // namespace Hardware::VornMact

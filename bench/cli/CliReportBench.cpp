@@ -18,11 +18,11 @@ namespace {
 
 using namespace Hardware::VornMact;
 
-constexpr U32 kEntries = 786432;
+constexpr U32 kFullChipEntries = 786432;
 constexpr double kGoalRowsPerSecond = 1000000.0;
 
-void fill(VornMacTable& table) {
-  for (U32 i = 0; i < kEntries; ++i) {
+void fill(VornMacTable& table, U32 entries) {
+  for (U32 i = 0; i < entries; ++i) {
     VornMacTableEntry e;
     e.key = {Ovix::EthAddr::fromU64(0x001c73000000ULL + i), 1 + i % 4094};
     const bool lag = i % 8 == 0;
@@ -67,9 +67,10 @@ class Drainer {
   U64 lines_ = 0;
 };
 
-U64 reportBytes = 0;  // the size of one full report, for the transport baseline
+U64 reportBytes = 0;  // the size of the last report, for the transport baseline
 
 void BM_FullTableReport(benchmark::State& state) {
+  const U32 entries = static_cast<U32>(state.range(0));
   auto table = vornMacTableFactory("cliMacTablePoller");
   auto bridging = Qor::makePtr<Bridging::Status>();
   auto vorn = Qor::makePtr<Hardware::Vorn::Status>();
@@ -77,7 +78,7 @@ void BM_FullTableReport(benchmark::State& state) {
   const CliMacTableReport report(table, bridging, vorn, cli);
   for (auto _ : state) {
     state.PauseTiming();
-    fill(*table);
+    fill(*table, entries);
     Drainer drainer;
     state.ResumeTiming();
     CliSocketWriter out(drainer.writer());
@@ -86,22 +87,23 @@ void BM_FullTableReport(benchmark::State& state) {
     drainer.join();
     state.PauseTiming();
     // The chip name line, seven header lines and the closing line beside the rows.
-    if (out.failed() || drainer.bytes() != out.bytesSent() || drainer.lines() != kEntries + 8 ||
+    if (out.failed() || drainer.bytes() != out.bytesSent() || drainer.lines() != entries + 8 ||
         !table->macEntry().empty()) {
       state.SkipWithError("the report did not reach the reader whole");
     }
     reportBytes = drainer.bytes();
     state.ResumeTiming();
   }
-  state.counters["rows_per_s"] = benchmark::Counter(double(kEntries) * double(state.iterations()),
+  state.counters["rows_per_s"] = benchmark::Counter(double(entries) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
   state.counters["goal_rows_per_s"] = kGoalRowsPerSecond;
   state.counters["report_MB"] = double(reportBytes) / 1e6;
 }
-BENCHMARK(BM_FullTableReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullTableReport)->Arg(kFullChipEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TransportOnly(benchmark::State& state) {
-  const U64 bytes = reportBytes != 0 ? reportBytes : U64{kEntries} * 73;
+  const U32 entries = static_cast<U32>(state.range(0));
+  const U64 bytes = reportBytes != 0 ? reportBytes : U64{entries} * 73;
   const std::string piece(1 << 16, 'x');
   for (auto _ : state) {
     state.PauseTiming();
@@ -119,9 +121,9 @@ void BM_TransportOnly(benchmark::State& state) {
     state.ResumeTiming();
   }
   // Rows of the report's average size that the transport alone carries a second.
-  state.counters["rows_per_s"] = benchmark::Counter(double(kEntries) * double(state.iterations()),
+  state.counters["rows_per_s"] = benchmark::Counter(double(entries) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TransportOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransportOnly)->Arg(kFullChipEntries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

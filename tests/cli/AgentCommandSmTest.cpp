@@ -209,6 +209,18 @@ TEST(AgentCommandSm, ARequesterThatHangsUpEarlyDoesNotStopTheAgent) {
   EXPECT_EQ(w.cliResponse->cliContextCount(), 0U);
 }
 
+TEST(AgentCommandSm, GoingAwayHangsUpOnEveryRequestItHolds) {
+  HeldWorld w;
+  auto running = w.request(kTable1);
+  auto parked = w.request(kTable2);
+  w.sm = nullptr;
+  EXPECT_TRUE(CliWorld::answer(running).closed);
+  EXPECT_TRUE(CliWorld::answer(parked).closed);
+  EXPECT_EQ(w.cliResponse->cliContextCount(), 0U);
+  w.request(kTable1);  // nobody serves the directory any more
+  EXPECT_EQ(w.cliResponse->cliContextCount(), 0U);
+}
+
 TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderThatKeepsUp) {
   CliWorld w;
   w.vorn().systemPhyPortIdIs("Ethernet17", 17);

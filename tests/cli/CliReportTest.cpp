@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -56,6 +57,26 @@ std::set<std::string> rows(const std::string& report) {
   return out;
 }
 
+// The report with each run of rows sorted: the golden texts list rows in MAC order, the report
+// in the polled table's own order, which nothing fixes.
+std::string canonical(const std::string& report) {
+  std::vector<std::string> lines;
+  std::istringstream s(report);
+  for (std::string line; std::getline(s, line);) lines.push_back(line);
+  auto isRow = [](const std::string& l) {
+    return l.size() > 2 && l[0] == '|' && l[1] == ' ' && std::isdigit(static_cast<unsigned char>(l[2]));
+  };
+  for (auto it = lines.begin(); it != lines.end();) {
+    auto end = std::find_if_not(it, lines.end(), isRow);
+    std::sort(it, end, [](const std::string& x, const std::string& y) { return x.substr(6) < y.substr(6); });
+    it = end == it ? end + 1 : end;
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  if (!report.empty() && report.back() != '\n') out.pop_back();
+  return out;
+}
+
 const std::string kRow1 = "| 10  | 00:11:22:33:44:01 | SINGLE PORT| 0x00011 | 7 | V | X |    Et17|";
 const std::string kRow2 = "| 10  | 00:11:22:33:44:02 |         LAG| 0x0c005 | 0 | X | X |     Po5|";
 const std::string kRow3 = "| 20  | 00:11:22:33:44:03 |        DROP| 0x0078d | 0 | X | V |        |";
@@ -68,9 +89,8 @@ TEST(CliReport, TableListsEveryEntryOfTheChipWithItsDestinationKind) {
   CliWorld w;
   knownTable(w);
   const std::string report = w.show("mac-address-table switch:Fap1");
-  // Golden text; the rows come in the polled table's own order.
-  EXPECT_EQ(report, std::string("Fap1") + kTableHeader + kRow7 + "\n" + kRow5 + "\n" + kRow4 + "\n" + kRow6 + "\n" +
-                        kRow3 + "\n" + kRow2 + "\n" + kRow1 + "\n" + kTableClosing);
+  EXPECT_EQ(canonical(report), std::string("Fap1") + kTableHeader + kRow1 + "\n" + kRow2 + "\n" + kRow3 + "\n" + kRow5 +
+                                   "\n" + kRow6 + "\n" + kRow7 + "\n" + kRow4 + "\n" + kTableClosing);
   EXPECT_TRUE(w.sm->macTablePoller()->macEntry().empty());
   EXPECT_EQ(w.show("mac-address-table switch:Fap2"), std::string("Fap2") + kTableHeader + kTableClosing);
 }
@@ -218,12 +238,12 @@ TEST(CliReport, DiffListsMismatchesInHardwareAndHostsMissingInHardware) {
   w.bridgingStatus->fdbStatus(30)->learnedHostDel(mac(6));            // no software entry
   w.learned(40, mac(9), "Ethernet17", EntryType::configuredStatic);   // not in hardware
   w.learned(40, mac(8), "Port-Channel5", EntryType::remoteReceived);  // not in hardware
-  // Golden text; mac(5) and mac(3), which match, stand between mismatch rows and add nothing.
-  EXPECT_EQ(w.show("mac-address-table-diff switch:Fap1"),
+  // mac(3) and mac(5), which match, stand between mismatch rows in the table and add nothing.
+  EXPECT_EQ(canonical(w.show("mac-address-table-diff switch:Fap1")),
             std::string("Fap1\nFollowing entries in hardware do not match in software:\n") + kComparisonHeader +
-                "| 30  | 00:11:22:33:44:06 |  DYNAMIC| Vx1     | 3 |  absent | absent\n"
-                "| 10  | 00:11:22:33:44:02 |   STATIC| Po5     | 0 |  DYNAMIC| Po5       \n"
                 "| 10  | 00:11:22:33:44:01 |  DYNAMIC| Et17    | 7 |  DYNAMIC| Et1       \n"
+                "| 10  | 00:11:22:33:44:02 |   STATIC| Po5     | 0 |  DYNAMIC| Po5       \n"
+                "| 30  | 00:11:22:33:44:06 |  DYNAMIC| Vx1     | 3 |  absent | absent\n"
                 " ----------------------------------------------------------------------\n"
                 "\nFollowing entries in software are not in hardware:\n\n" +
                 kSoftwareHeader +

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +82,25 @@ TEST(AgentCommandRequestDirSm, AClientThatDropsItsRequestHangsUp) {
   EXPECT_EQ(::read(agentEnd, &c, 1), 0);  // end of file: the client's end is closed
   EXPECT_LT(::send(agentEnd, "x", 1, MSG_NOSIGNAL), 0);
   ::close(agentEnd);
+}
+
+TEST(AgentCommandRequestDirSm, WithoutDescriptorsForAConnectionTheRequestIsServedWithoutOne) {
+  DirWorld w;
+  w.sm->agentCommandCallbackIs(w.callback);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = rlim_t(lowestFree);  // no descriptor left for a socket pair
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  auto r = w.request("r", "VornMact::", "mac-address-table switch:Fap1");
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_TRUE(r->served());
+  EXPECT_EQ(r->clientSocket(), -1);
+  EXPECT_TRUE(w.callback->texts.empty());
+  EXPECT_EQ(w.sm->requestsServed(), 0U);
 }
 
 }  // namespace
