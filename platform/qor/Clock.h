@@ -15,6 +15,8 @@ namespace Qor {
 inline constexpr Seconds kNever = std::numeric_limits<Seconds>::infinity();
 
 class Clock : public Entity {
+  struct Bucket;
+
  public:
   class Notifiee : public NotifieeBase {
    public:
@@ -29,6 +31,10 @@ class Clock : public Entity {
     const Clock* armedOn_ = nullptr;  // not owned
     Seconds timeMin_ = kNever;
     U64 armSeq_ = 0;
+    // Its place among the timers armed at the same time, in arm order (not owned).
+    Bucket* bucket_ = nullptr;
+    Notifiee* prevArmed_ = nullptr;
+    Notifiee* nextArmed_ = nullptr;
   };
 
   enum class Mode { real, manual };
@@ -45,7 +51,9 @@ class Clock : public Entity {
 
   NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
-  // Timer bookkeeping used by ClockReactor and the activity loop.
+  // Timer bookkeeping used by ClockReactor and the activity loop. Arming a timer again at the
+  // time it is armed at is what a disarm and re-arm would be (the timer moves behind those
+  // armed since, with a new sequence number) at the cost of relinking it in its time's list.
   void timerIs(Notifiee* timer, Seconds t) const;
   // Disarms a timer on whichever clock it is armed.
   static void timerDisarm(Notifiee* timer);
@@ -57,13 +65,19 @@ class Clock : public Entity {
   U64 nextSeq() const { return nextSeq_; }
 
  private:
-  using Key = std::pair<Seconds, U64>;
+  // The timers armed at one time, oldest arm first; a map node, so its address is stable.
+  struct Bucket {
+    Notifiee* head = nullptr;
+    Notifiee* tail = nullptr;
+  };
+  static void append(Bucket& b, Notifiee* timer);
+  static void unlink(Bucket& b, Notifiee* timer);
   Mode mode_;
   U64 id_;
   Seconds manualNow_ = 0.0;
   double realEpoch_ = 0.0;
   mutable NotifierList<Notifiee> notifiees_;
-  mutable std::map<Key, Notifiee*> armed_;
+  mutable std::map<Seconds, Bucket> armed_;
   mutable U64 nextSeq_ = 1;
 };
 

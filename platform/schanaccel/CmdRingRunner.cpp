@@ -1,5 +1,6 @@
 #include "platform/schanaccel/CmdRingRunner.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -78,9 +79,16 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
   Batch& b = lane.batches.back();
   const U64 seq = lane.firstSeq + lane.batches.size() - 1;
   Qor::assertThat(ring_->slots() > 0, "the command ring has no slot");
+  // Chip types and targets are read again at each issue.
+  b.chipsKeyValid = false;
 
   std::vector<Unit> units;
   std::vector<SlotMessage> messages;
+  const std::size_t room = std::min<std::size_t>(ring_->slots() - busySlots_,
+                                                 std::size_t{b.cmds->cmdCount() - b.nextCmd} *
+                                                     std::max<std::size_t>(1, b.chips.size()));
+  units.reserve(room);
+  messages.reserve(room);
   std::exception_ptr failed;
   bool more;
   while ((more = advance(b)) && busySlots_ < ring_->slots()) {
@@ -117,7 +125,14 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
 bool CmdRingRunner::advance(Batch& b) {
   while (b.nextCmd < b.cmds->cmdCount()) {
     if (!b.chipsKnown) {
-      b.chips = targetChips(*b.cmds->cmd(b.nextCmd));
+      SchanCmdBase& cmd = *b.cmds->cmd(b.nextCmd);
+      const Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes = cmd.fapMaskTypesList();
+      ChipsKey key{cmd.fapmask() & targets_, cmd.chipTypeSource(), maskTypes.get()};
+      if (!b.chipsKeyValid || !(key == b.chipsKey)) {
+        targetChips(cmd, key, b.chips);
+        b.chipsKey = key;
+        b.chipsKeyValid = true;
+      }
       b.nextChip = 0;
       b.chipsKnown = true;
     }
@@ -128,26 +143,23 @@ bool CmdRingRunner::advance(Batch& b) {
   return false;
 }
 
-std::vector<std::pair<FapId, Hardware::ChipType>> CmdRingRunner::targetChips(SchanCmdBase& cmd) const {
-  std::vector<std::pair<FapId, Hardware::ChipType>> out;
-  const Fapmask chips = cmd.fapmask() & targets_;
-  if (chips.empty()) return out;
-  const Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes = cmd.fapMaskTypesList();
-  for (FapId fap : chips.fapIds()) {
+void CmdRingRunner::targetChips(SchanCmdBase& cmd, const ChipsKey& key,
+                                std::vector<std::pair<FapId, Hardware::ChipType>>& out) const {
+  out.clear();
+  key.chips.forEachFapId([&](FapId fap) {
     const Hardware::ChipType chipType = cmd.chipTypeOf(fap);
     if (chipType == 0) {
       QTRACE(kTrace, 1, "CmdRingRunner: no chip type for FapId " << fap << "; " << cmd.fwkType() << " skips it");
-      continue;
+      return;
     }
-    if (maskTypes && !maskTypes->contains(maskTypeOfChipType(chipType))) continue;
+    if (key.maskTypes && !key.maskTypes->contains(maskTypeOfChipType(chipType))) return;
     out.emplace_back(fap, chipType);
-  }
-  return out;
+  });
 }
 
 void CmdRingRunner::fillUnit(Batch& b, std::vector<Unit>& units, std::vector<SlotMessage>& messages) {
   const auto [fap, chipType] = b.chips[b.nextChip++];
-  const Qor::Ptr<SchanCmdBase>& cmd = b.cmds->cmd(b.nextCmd);
+  SchanCmdBase* cmd = b.cmds->cmd(b.nextCmd).get();
   U8* buf = ring_->slot(head_);
   std::memset(buf, 0, SchanAccelCmdRing::kSlotBytes);
   cmd->hverIs(schanCmdHver(chipType));

@@ -51,12 +51,23 @@ class CmdRingRunner {
   U32 busySlots() const { return busySlots_; }
 
  private:
+  // What decides a command's target chips: the chips of its fapmask among the targets, the
+  // source of its chip types and its mask-type list. Consecutive commands alike (a batch
+  // usually shares one fapmask) share one resolution.
+  struct ChipsKey {
+    Fapmask chips;
+    const void* chipTypeSource = nullptr;
+    const Hardware::Vorn::FapMaskTypeList* maskTypes = nullptr;
+    friend bool operator==(const ChipsKey&, const ChipsKey&) = default;
+  };
   struct Batch {
     Qor::Ptr<SchanCmds> cmds;
     U32 nextCmd = 0;
     std::vector<std::pair<FapId, Hardware::ChipType>> chips;  // targets of the command at nextCmd
     std::size_t nextChip = 0;
     bool chipsKnown = false;
+    ChipsKey chipsKey;          // what chips was resolved for
+    bool chipsKeyValid = false;  // within the current issue
     bool issued = false;  // every message written
     U32 inFlight = 0;     // messages not completed
   };
@@ -67,7 +78,7 @@ class CmdRingRunner {
     U64 firstSeq = 0;           // sequence number of batches.front()
   };
   struct Unit {
-    Qor::Ptr<SchanCmdBase> cmd;
+    SchanCmdBase* cmd;  // not owned: its batch holds it until the batch is reported
     FapId fap;
     U32 slot;
     U32 dwcRead;
@@ -93,7 +104,7 @@ class CmdRingRunner {
   bool issue(std::size_t laneIndex);
   // Positions the batch at its next (command, target chip); false when it has none left.
   bool advance(Batch& b);
-  std::vector<std::pair<FapId, Hardware::ChipType>> targetChips(SchanCmdBase& cmd) const;
+  void targetChips(SchanCmdBase& cmd, const ChipsKey& key, std::vector<std::pair<FapId, Hardware::ChipType>>& out) const;
   // Writes the message of the batch's current (command, chip) into the next free slot.
   void fillUnit(Batch& b, std::vector<Unit>& units, std::vector<SlotMessage>& messages);
   void pieceDone(U64 pieceId);

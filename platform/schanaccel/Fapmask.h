@@ -30,6 +30,11 @@ class Fapmask {
   }
   bool empty() const { return bits_.none(); }
   U32 count() const { return static_cast<U32>(bits_.count()); }
+  // Calls f(FapId) for each chip of the mask, lowest first, visiting only the set bits.
+  template <class F>
+  void forEachFapId(F&& f) const {
+    for (std::size_t i = bits_._Find_first(); i < kMaxFaps; i = bits_._Find_next(i)) f(FapId(static_cast<U32>(i)));
+  }
   // The chips of the mask, lowest first.
   std::vector<FapId> fapIds() const {
     std::vector<FapId> out;

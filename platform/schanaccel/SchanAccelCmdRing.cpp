@@ -12,9 +12,12 @@ void SchanAccelCmdRing::slotResponseIs(U8* slot, const U32* words, U32 n) {
   std::memset(slot, 0, kSlotBytes);
   const U32 covered = kResponseOffset / 4 + n;
   slot[2] = static_cast<U8>(covered);
-  for (U32 i = 0; i < n; ++i) cmdletWordIs(slot + kResponseOffset, i, words[i]);
-  U32 sum = 0;
-  for (U32 i = 0; i < covered; ++i) sum ^= cmdletWord(slot, i);
+  // Every other descriptor word is 0: the sum is word 0 (the count in byte 2) and the words.
+  U32 sum = covered << 16;
+  for (U32 i = 0; i < n; ++i) {
+    cmdletWordIs(slot + kResponseOffset, i, words[i]);
+    sum ^= words[i];
+  }
   cmdletWordIs(slot, 2, sum);
 }
 

@@ -84,6 +84,9 @@ class SchanCmdBase : public Qor::PtrInterface {
     (void)fap;
     return 0;
   }
+  // Commands with the same source answer chipTypeOf alike, so that a ring resolves the chips of
+  // a fapmask once for a run of such commands; by default each command is its own source.
+  virtual const void* chipTypeSource() const { return this; }
   // The chip whose response readRespFromBuf gets next.
   void responseFapIs(FapId fap) { responseFap_ = fap; }
   FapId responseFap() const { return responseFap_; }

@@ -20,6 +20,8 @@ class VornSchanCmdlet : public SchanAccel::SchanCmdBase {
   // The chip type of one chip of the status: its FAP mask type, then that type's chip type;
   // 0 for a chip the status does not know (or without a status).
   Hardware::ChipType chipTypeOf(SchanAccel::FapId fap) const override;
+  // Commands on the same chip status resolve chip types alike.
+  const void* chipTypeSource() const override { return vornStatus_.get(); }
 
   // Test hook: reads a filled message at address cmdlet back against the command; true when
   // every word the fill writes matches. The address is a plain number so that scripts can

@@ -58,6 +58,31 @@ TEST(ActivityManager, AdvanceStopsAtEveryDueTimerInTimeThenArmOrder) {
   EXPECT_EQ(Qor::now(), 10);
 }
 
+TEST(ActivityManager, RearmingAtTheArmedTimeFiresAsADisarmAndRearmWould) {
+  ActiveOwner owner;
+  std::vector<std::string> order;
+  RecordingTimer a(&owner), b(&owner), c(&owner), d(&owner);
+  a.onTimeDo = [&] {
+    order.push_back("a");
+    d.timeMinIs(0);  // armed before the turn began, armed again during it
+  };
+  b.onTimeDo = [&] { order.push_back("b"); };
+  c.onTimeDo = [&] { order.push_back("c"); };
+  d.onTimeDo = [&] { order.push_back("d"); };
+  b.timeMinIs(0);
+  a.timeMinIs(0);
+  c.timeMinIs(0);
+  d.timeMinIs(0);
+  b.timeMinIs(0);  // behind a, c and d
+  c.timeMinIs(0);  // behind b
+  c.timeMinIs(0);  // the last already: stays last
+  EXPECT_TRUE(loop().runTurn());
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(loop().runTurn());
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_FALSE(loop().runTurn());
+}
+
 TEST(ActivityManager, AdvanceStopsAtAStepThatNeverGoesIdle) {
   ActiveOwner owner;
   RecordingTimer spinner(&owner), later(&owner);
