@@ -81,6 +81,16 @@ void VornMacAddrSchanSm::qorDoZombieReactors(bool zombie) {
   if (qorAttachedCoprocessor_) qorAttachedCoprocessor_->zombieIs(zombie);
 }
 
+void VornMacAddrSchanSm::clockDel() {
+  passFired_ = false;
+  MactSchanWriteSm::clockDel();
+}
+
+void VornMacAddrSchanSm::clockIs(const Qor::Ptr<const Qor::Clock>& clock) {
+  passFired_ = false;
+  MactSchanWriteSm::clockIs(clock);
+}
+
 void VornMacAddrSchanSm::handleHostUpdate() {
   if (draining_ || passFired_) return;
   QTRACE(macAddrSmTrace(), 5, "VornMacAddrSchanSm::handleHostUpdate");

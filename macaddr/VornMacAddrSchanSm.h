@@ -46,6 +46,9 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   void enqueueCmds() override;
   void stalledIs(bool stalled) override;
   void qorDoZombieReactors(bool zombie) override;
+  // A timer that goes or changes clock forgets that it was fired.
+  void clockDel() override;
+  void clockIs(const Qor::Ptr<const Qor::Clock>& clock) override;
 
   // A pending write changed: a pass at the next turn. The writer's own removals while it
   // builds a pass bring no new work and fire nothing; a timer already fired for the next

@@ -336,6 +336,18 @@ TEST(VornMacAddrSchanSm, CompletionTakesEveryBatchInOrderAndAcknowledgesTheVersi
   EXPECT_EQ(traces.count("MAC add completed"), 3U);
 }
 
+TEST(VornMacAddrSchanSm, WriteAfterTheTimerLostItsClockStillStartsAPass) {
+  BareRingWorld w;
+  w.write({key(1), DestinationId(17, 2), EntryType::configuredStatic});
+  w.writer->clockDel();  // the fired timer goes with its clock
+  w.run();
+  w.writer->clockIs(Qor::activityManager()->clock());
+  w.write({key(2), DestinationId(17, 2), EntryType::configuredStatic});
+  w.run();
+  EXPECT_TRUE(w.tables.macHostTable->hostEntry().empty());
+  EXPECT_EQ(w.config->enqueueVersion(), 1U);
+}
+
 TEST(VornMacAddrSchanSm, DestroyedWriterNoLongerReacts) {
   BareRingWorld w;
   w.writer = nullptr;
