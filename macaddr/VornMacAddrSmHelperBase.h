@@ -43,6 +43,9 @@ class VornMacAddrSmHelperBase : public IxoHelper::IxoHelperMacAddrSm {
   void flushVlan(U16 vlanId) override;
   void flushVlanLag(S32 vlanId, Ovix::IntfId intf) override;
   void flushAll() override;
+  // The consistency audit of the bridging status's learned hosts against the shadow table;
+  // each run starts from empty result sets.
+  void handleVerify() override;
 
   virtual void updateMacAddrTableIn(const Bridging::MacVlanPair& key, Ovix::IntfId intf, Bridging::EntryType entryType,
                                     U16 tunnelId, bool add);

@@ -1,7 +1,8 @@
 // The forwarding-abstraction layer's common data: state shared by its machines, here the set
-// of interfaces present in the hardware.
+// of interfaces present in the hardware and the verification data.
 #pragma once
 
+#include "platform/ixo/VerifyData.h"
 #include "platform/ovix/IntfId.h"
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
@@ -28,9 +29,12 @@ class IxoCommonSmData : public Qor::Entity {
   virtual void intfPresentIs(const Ovix::IntfId& i, bool present) { intfPresent_.set(i, present); }
   virtual void intfPresentDel(const Ovix::IntfId& i) { intfPresent_.del(i); }
 
+  const Qor::Ptr<VerifyData>& verifyData() const { return verifyData_; }
+
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   Qor::OrderedMap<Ovix::IntfId, bool> intfPresent_;
+  Qor::Ptr<VerifyData> verifyData_ = Qor::makePtr<VerifyData>();
 };
 
 }  // namespace Ixo

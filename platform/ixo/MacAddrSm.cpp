@@ -36,6 +36,15 @@ class MacAddrSm::QorMacTableIn : public Qor::Reactor<IxoTypes::MacTable> {
   MacAddrSm* owner_;  // not owned
 };
 
+class MacAddrSm::QorVerifyData : public Qor::Reactor<VerifyData> {
+ public:
+  QorVerifyData(MacAddrSm* owner, const Qor::Ptr<VerifyData>& v) : Qor::Reactor<VerifyData>(owner, v), owner_(owner) {}
+  void onVerifyCount() override { owner_->handleVerifyCount(); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
 namespace {
 
 template <class... A>
@@ -86,6 +95,7 @@ MacAddrSm::MacAddrSm(const Qor::Ptr<IxoCommonSmData>& acsd, const Qor::Ptr<IxoCo
   }
   if (bridgingConfig_) qorBridgingConfig_ = std::make_unique<QorBridgingConfig>(this, bridgingConfig_);
   if (macTableIn_) qorMacTableIn_ = std::make_unique<QorMacTableIn>(this, macTableIn_);
+  if (acsd_) qorVerifyData_ = std::make_unique<QorVerifyData>(this, acsd_->verifyData());
 }
 
 MacAddrSm::~MacAddrSm() = default;
@@ -193,6 +203,11 @@ void MacAddrSm::processFlushReq(U16 vlan, Ovix::IntfId intf) {
   } else {
     helper_->flushVlanPort(vlan, intf);
   }
+}
+
+void MacAddrSm::handleVerifyCount() {
+  callIs("handleVerify()");
+  if (helper_) helper_->handleVerify();
 }
 
 void MacAddrSm::handleIntf(Ovix::IntfId intf) { callIs(callText("handleIntf", intf)); }

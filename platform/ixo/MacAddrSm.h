@@ -4,7 +4,9 @@
 // changes, removeHost when it goes); reevaluateEntry decides one key again the same way. Once
 // this process writes the bridging status (bridgingStatusWriterIs), it mirrors macTableIn
 // into the learned hosts of the bridging status. processFlushReq asks the helper to flush an
-// interface in a VLAN. Every call made to the machine is recorded, in order, for tests.
+// interface in a VLAN. A verification asked of the common data's verification data
+// (doRequestVerify) runs the helper's handleVerify. Every call made to the machine is recorded,
+// in order, for tests.
 //
 // Most inputs are only held: the stand-in reads the common data, macTableIn, the bridging
 // status and configuration, and the helper.
@@ -90,10 +92,12 @@ class MacAddrSm : public IxoBaseSm {
   class QorBridgingConfig;
   class QorFdbConfig;
   class QorMacTableIn;
+  class QorVerifyData;
 
   void handleFdbConfig(Bridging::Fid fid);
   void decideEntry(const Bridging::MacVlanPair& key);
   void mirrorMacEntry(const Bridging::MacVlanPair& key);
+  void handleVerifyCount();
 
   Qor::Ptr<IxoCommonSmData> acsd_;
   Qor::Ptr<IxoTypes::MacTable> macTableIn_;
@@ -103,6 +107,7 @@ class MacAddrSm : public IxoBaseSm {
   std::vector<Qor::Ptr<const Qor::PtrInterface>> heldInputs_;
   std::unique_ptr<QorBridgingConfig> qorBridgingConfig_;
   std::unique_ptr<QorMacTableIn> qorMacTableIn_;
+  std::unique_ptr<QorVerifyData> qorVerifyData_;
   std::unordered_map<Bridging::Fid, std::unique_ptr<QorFdbConfig>> qorFdbConfig_;
   std::unordered_map<Bridging::MacVlanPair, Bridging::EntryType> programmed_;
   std::vector<std::string> calls_;

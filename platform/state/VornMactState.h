@@ -63,6 +63,8 @@ class HostFlushRequestDir final : public Qor::Entity {
 
   const Qor::HashMap<HostFlushKey, HostFlushRequest>& flushRequest() const { return flushRequest_; }
   void flushRequestIs(const HostFlushRequest& r) { flushRequest_.set(r.key, r); }
+  // A writer of the state database may store a value under a key other than its own.
+  void flushRequestIs(const HostFlushKey& k, const HostFlushRequest& r) { flushRequest_.set(k, r); }
   void flushRequestDel(const HostFlushKey& k) { flushRequest_.del(k); }
 
  private:
