@@ -1,5 +1,7 @@
 #include "poller/VornMacAddrPollHelper.h"
 
+#include <array>
+
 #include "commands/LemFlushRespIdx.h"
 #include "commands/MactSchanMacPollCmd.h"
 #include "platform/qor/FatalAssertion.h"
@@ -147,6 +149,12 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
       mactPollerSmData_ ? mactPollerSmData_->routerMacTable() : nullptr;
   VornMacPollRecordDecoder decoder(chipTypeOfFap(*vornStatus_, fapId), vornStatus_, lagDestIdMapping_, routerMacTable,
                                    routingInfo_, routing6Info_, pollerMacFlushTable_);
+  // Entries are stored in record order, each some records after it was decoded, so that the
+  // table's index slot of its key has been fetched by then.
+  constexpr std::size_t kStoreLag = 16;
+  std::array<VornMacTableEntry, kStoreLag> decoded;
+  std::size_t pending = 0;
+  std::size_t next = 0;
   U64 total = 0;
   for (U32 c = nChunks; c >= 1; --c) {
     auto it = dmaEntries_.find(c);
@@ -156,10 +164,20 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     total += count;
     const U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
     for (U32 idx = 0; idx < count; ++idx) {
-      if (std::optional<VornMacTableEntry> e = decoder.decode(chunk + U64{idx} * kLemEntryBytes, idx)) {
-        macTable_->macEntryIs(*e);
+      std::optional<VornMacTableEntry> e = decoder.decode(chunk + U64{idx} * kLemEntryBytes, idx);
+      if (!e) continue;
+      macTable_->macEntryPrefetch(e->key);
+      if (pending == kStoreLag) {
+        macTable_->macEntryIs(std::move(decoded[next]));
+        --pending;
       }
+      decoded[next] = std::move(*e);
+      next = (next + 1) % kStoreLag;
+      ++pending;
     }
+  }
+  for (std::size_t i = (next + kStoreLag - pending) % kStoreLag; pending > 0; i = (i + 1) % kStoreLag, --pending) {
+    macTable_->macEntryIs(std::move(decoded[i]));
   }
   QTRACE(pollerTrace(), 8, "Poller fetched " << total << " MAC table entries; pollType is " << pollerStatus_->currPollType());
 }

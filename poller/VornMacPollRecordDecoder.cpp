@@ -1,5 +1,7 @@
 #include "poller/VornMacPollRecordDecoder.h"
 
+#include <algorithm>
+
 #include "macaddr/RoutingEnabled.h"
 #include "macaddr/VornFecIndex.h"
 #include "platform/ringlog/RingLog.h"
@@ -51,6 +53,19 @@ VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
       lagIdMask_(Hardware::Vorn::lagIdMaskForMode(vornStatus->oldestFapInSystem(), vornStatus->lagMode())),
       maxLagId_(vornStatus->maxLagId()),
       intfOfDest_(kDestinationValues, nullptr) {
+  std::array<U8, kLemEntryBytes> image{};
+  const Hardware::VornMactCpuRequestRequest r(chipType, image.data(), kLemEntryBytes, false, 0);
+  places_[macWord0] = placeOf(r.lemReqMffMacAddrWord0Offset(), r.lemReqMffMacAddrWord0Len());
+  places_[macWord1] = placeOf(r.lemReqMffMacAddrWord1Offset(), r.lemReqMffMacAddrWord1Len());
+  places_[macWord2] = placeOf(r.lemReqMffMacAddrWord2Offset(), r.lemReqMffMacAddrWord2Len());
+  places_[vsi] = placeOf(r.lemReqMffVsiOffset(), r.lemReqMffVsiLen());
+  places_[payload] = placeOf(r.lemReqPayloadOffset(), r.lemReqPayloadLen());
+  places_[fecBit] = placeOf(r.lemReqPayloadFecBitOffset(), r.lemReqPayloadFecBitLen());
+  places_[polledBit] = placeOf(r.lemReqPayloadPolledBitOffset(), r.lemReqPayloadPolledBitLen());
+  places_[swProgrammedBit] = placeOf(r.lemReqPayloadSwProgrammedBitOffset(), r.lemReqPayloadSwProgrammedBitLen());
+  places_[saDropBit] = placeOf(r.lemReqSaDropBitOffset(), r.lemReqSaDropBitLen());
+  places_[dynamicBit] = placeOf(r.lemReqPayloadIsDynamicOffset(), r.lemReqPayloadIsDynamicLen());
+  places_[ageStatus] = placeOf(r.lemReqAgePayloadAgeStatusOffset(), r.lemReqAgePayloadAgeStatusLen());
   for (U32 id = kMinSysPhyPortId; id <= kMaxSysPhyPortId; ++id) {
     intfOfDest_[id] = vornStatus->intfOfSystemPhyPortId(static_cast<U16>(id));
   }
@@ -59,6 +74,14 @@ VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
       if (destId < kDestinationValues) intfOfDest_[destId] = &lag;
     }
   }
+}
+
+VornMacPollRecordDecoder::FieldPlace VornMacPollRecordDecoder::placeOf(U32 offset, U32 width) {
+  // The last whole 64-bit word of the record starts at byte 12.
+  const U32 byte = std::min<U32>(offset / 8, kLemEntryBytes - 8);
+  const U32 shift = offset - 8 * byte;
+  Qor::assertThat(width >= 1 && shift + width <= 64, "a polled record field that no 64-bit word holds");
+  return FieldPlace{byte, shift, width == 64 ? ~U64{0} : (U64{1} << width) - 1};
 }
 
 bool VornMacPollRecordDecoder::routerInterfaceIsRouter() {
@@ -72,14 +95,12 @@ void VornMacPollRecordDecoder::flushStale(const DestinationId& destId) {
 
 std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* record, U32 idx) {
   const Qor::TraceFacility& trace = pollerTrace();
-  // The view reads only; it takes a writable buffer.
-  Hardware::VornMactCpuRequestRequest r(chipType_, const_cast<U8*>(record), kLemEntryBytes, true, 0);
-  const bool dynamic = r.lemReqPayloadIsDynamic() != 0;
-  const bool swProgrammed = r.lemReqPayloadSwProgrammedBit() != 0;
-  const bool fec = r.lemReqPayloadFecBit() != 0;
-  const U64 payload = r.lemReqPayload();
+  const bool dynamic = field(record, dynamicBit) != 0;
+  const bool swProgrammed = field(record, swProgrammedBit) != 0;
+  const bool fec = field(record, fecBit) != 0;
+  const U64 payload = field(record, Field::payload);
   QTRACE(trace, 9,
-         " idx " << idx << " hwEntryIsPolled " << unsigned{r.lemReqPayloadPolledBit()} << " hwEntryIsDynamic "
+         " idx " << idx << " hwEntryIsPolled " << field(record, polledBit) << " hwEntryIsDynamic "
                  << dynamic << " hwEntryisProgrammed " << swProgrammed << " hwEntryLemPayloadFecBit " << fec
                  << " payload: " << payload);
 
@@ -87,8 +108,9 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
   e.entryType = localEntryType(dynamic, swProgrammed);
   e.hwEntryIsDynamic = dynamic;
   const Ovix::EthAddr mac =
-      Ovix::EthAddr::fromWords(r.lemReqMffMacAddrWord0(), r.lemReqMffMacAddrWord1(), r.lemReqMffMacAddrWord2());
-  const U32 vlan = r.lemReqMffVsi();
+      Ovix::EthAddr::fromWords(static_cast<U16>(field(record, macWord0)), static_cast<U16>(field(record, macWord1)),
+                               static_cast<U16>(field(record, macWord2)));
+  const U32 vlan = static_cast<U32>(field(record, Field::vsi));
   if (vlan < Bridging::VlanId::min || vlan > Bridging::VlanId::max) {
     QTRACE(trace, 2, " Ignoring out-of-range vlan " << vlan);
     RingLog::log(" Ignoring out-of-range vlan ", vlan);
@@ -151,8 +173,8 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
     e.intfName = *intf;
   }
 
-  e.ageStatus = AgeStatus(r.lemReqAgePayloadAgeStatus());
-  e.saDrop = r.lemReqSaDropBit() != 0;
+  e.ageStatus = AgeStatus(static_cast<U32>(field(record, Field::ageStatus)));
+  e.saDrop = field(record, saDropBit) != 0;
   QTRACE(trace, 9,
          "Index = " << idx << " Dest = 0x" << std::hex << l19 << std::dec << " Intf = " << e.intfName
                     << " Vlan = " << vlan << " MAC Address = " << mac << " Age = " << e.ageStatus

@@ -1,7 +1,8 @@
 // Decodes the 20-byte records of a polled DMA table copy into VornMacTable entries, for one
-// chip and one poll. Made once per decode: it resolves the chip's receive-L2 FEC index and the
-// interfaces of every LAG destination and system port once, so that a record costs its field
-// reads, an array look-up and the store of its entry.
+// chip and one poll. Made once per decode: it takes the place of every field it reads from the
+// record layout of the chip type, and resolves the chip's receive-L2 FEC index and the
+// interfaces of every LAG destination and system port, so that a record costs one 64-bit load
+// per field, an array look-up and the store of its entry.
 //
 // The payload's flag bits (FEC, system port, LAG, polled, software-programmed and, on chip
 // types 5 to 10, the dynamic bit) lie inside it; each destination rule keeps only the bits of
@@ -9,6 +10,9 @@
 // would otherwise read as a LAG or a system port.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -42,10 +46,28 @@ class VornMacPollRecordDecoder {
   std::optional<VornMacTableEntry> decode(const U8* record, U32 idx);
 
  private:
+  // A field of the record: the bits at `shift` of the 64-bit little-endian word loaded at
+  // `byte`, under `mask`.
+  struct FieldPlace {
+    U32 byte = 0;
+    U32 shift = 0;
+    U64 mask = 0;
+  };
+  enum Field : U8 { macWord0, macWord1, macWord2, vsi, payload, fecBit, polledBit, swProgrammedBit, saDropBit,
+                    dynamicBit, ageStatus, kFields };
+  static FieldPlace placeOf(U32 offset, U32 width);
+  U64 field(const U8* record, Field f) const {
+    const FieldPlace& p = places_[f];
+    U64 word;
+    std::memcpy(&word, record + p.byte, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return (word >> p.shift) & p.mask;
+  }
   bool routerInterfaceIsRouter();
   void flushStale(const Hardware::Vorn::DestinationId& destId);
 
   Hardware::ChipType chipType_;
+  std::array<FieldPlace, kFields> places_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<const IxoTypes::MacTable> routerMacTable_;
   Qor::Ptr<const Routing::RoutingInfo> routingInfo_;

@@ -14,6 +14,7 @@
 #include "platform/state/BridgingEntryType.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/vorn/DestinationId.h"
+#include "poller/VornMacEntryMap.h"
 
 namespace Hardware::VornMact {
 
@@ -44,15 +45,25 @@ class VornMacTable : public Qor::Entity {
 
   explicit VornMacTable(Qor::Name name)
       : Qor::Entity(std::move(name)),
-        macEntry_([this](const Bridging::MacVlanPair& k) { notifiees_.notify(&Notifiee::onMacEntry, k); }) {}
+        macEntry_([this](const Bridging::MacVlanPair& k) {
+          // A poll stores every entry of the table, mostly with nobody watching.
+          if (!notifiees_.empty()) notifiees_.notify(&Notifiee::onMacEntry, k);
+        }) {}
   const char* fwkType() const override { return "Hardware::VornMact::VornMacTable"; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
-  const Qor::HashMap<Bridging::MacVlanPair, VornMacTableEntry>& macEntry() const { return macEntry_; }
+  const VornMacEntryMap<VornMacTableEntry>& macEntry() const { return macEntry_; }
   const VornMacTableEntry* macEntry(const Bridging::MacVlanPair& key) const { return macEntry_.find(key); }
   // Storing an entry equal to the one held changes nothing.
   void macEntryIs(const VornMacTableEntry& entry) { macEntry_.set(entry.key, entry); }
+  void macEntryIs(VornMacTableEntry&& entry) {
+    const Bridging::MacVlanPair key = entry.key;
+    macEntry_.set(key, std::move(entry));
+  }
   void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
+  // A store of key follows soon: its index slot is fetched ahead (a poll stores 786,432 keys
+  // whose slots lie anywhere in the index).
+  void macEntryPrefetch(const Bridging::MacVlanPair& key) const { macEntry_.prefetch(key); }
   void macEntryDelAll() { macEntry_.delAll(); }
 
   bool incomplete() const { return incomplete_; }
@@ -60,7 +71,7 @@ class VornMacTable : public Qor::Entity {
 
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
-  Qor::HashMap<Bridging::MacVlanPair, VornMacTableEntry> macEntry_;
+  VornMacEntryMap<VornMacTableEntry> macEntry_;
   bool incomplete_ = false;
 };
 
