@@ -8,6 +8,8 @@
 // kMaxParkedRequests are parked already, is rejected.
 #pragma once
 
+#include <optional>
+
 #include "cli/VornMactCliRequest.h"
 #include "cli/VornMactCliResponse.h"
 #include "platform/agent/AgentCommandCallback.h"
