@@ -22,8 +22,9 @@ struct SlotMessage {
   U32 dwcRead;                  // response words
 };
 
+// The messages stay the ring machinery's: an engine reads them within ringWorkIs.
 struct RingWork {
-  std::vector<SlotMessage> messages;
+  const std::vector<SlotMessage>& messages;
   bool endsBatch = false;  // the last part of its batch
 };
 
@@ -33,7 +34,7 @@ class Accelerator {
   Accelerator(const Accelerator&) = delete;
   Accelerator& operator=(const Accelerator&) = delete;
   virtual ~Accelerator() = default;
-  virtual void ringWorkIs(RingWork work, std::function<void()> done) = 0;
+  virtual void ringWorkIs(const RingWork& work, std::function<void()> done) = 0;
 };
 
 // The engine registered under an index; null when none is.

@@ -28,6 +28,7 @@ CmdRingRunner::CmdRingRunner(const Qor::PtrInterface* owner, const Qor::Ptr<Scha
       clock_(this, owner, clock),
       acceleratorWatch_(accelIndex, [this] { runSoon(); }) {
   Qor::assertThat(ring_ != nullptr, "a ring runner needs a command ring");
+  slotUnits_.resize(ring_->slots());
 }
 
 CmdRingRunner::~CmdRingRunner() { self_.reset(); }
@@ -82,18 +83,15 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
   // Chip types and targets are read again at each issue.
   b.chipsKeyValid = false;
 
-  std::vector<Unit> units;
-  std::vector<SlotMessage> messages;
-  const std::size_t room = std::min<std::size_t>(ring_->slots() - busySlots_,
-                                                 std::size_t{b.cmds->cmdCount() - b.nextCmd} *
-                                                     std::max<std::size_t>(1, b.chips.size()));
-  units.reserve(room);
-  messages.reserve(room);
+  // The part's messages, in a list kept from part to part so that it allocates only as it
+  // grows; the accelerator reads it within ringWorkIs.
+  messages_.clear();
+  const U32 firstSlot = head_;
   std::exception_ptr failed;
   bool more;
   while ((more = advance(b)) && busySlots_ < ring_->slots()) {
     try {
-      fillUnit(b, units, messages);
+      fillUnit(b);
     } catch (...) {
       // The message is skipped on that chip; what was written so far still goes out, and the
       // rest of the batch follows at the next turn.
@@ -105,12 +103,13 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
     b.issued = true;
     changed = true;
   }
-  if (!units.empty()) {
-    b.inFlight += static_cast<U32>(units.size());
-    pieces_.push_back(Piece{laneIndex, seq, std::move(units)});
+  if (!messages_.empty()) {
+    const U32 count = static_cast<U32>(messages_.size());
+    b.inFlight += count;
+    pieces_.push_back(Piece{laneIndex, seq, firstSlot, count});
     const U64 id = firstPieceId_ + pieces_.size() - 1;
     std::weak_ptr<CmdRingRunner*> weak = self_;
-    engine->ringWorkIs(RingWork{std::move(messages), b.issued}, [weak, id] {
+    engine->ringWorkIs(RingWork{messages_, b.issued}, [weak, id] {
       if (auto self = weak.lock()) (*self)->pieceDone(id);
     });
     changed = true;
@@ -157,7 +156,7 @@ void CmdRingRunner::targetChips(SchanCmdBase& cmd, const ChipsKey& key,
   });
 }
 
-void CmdRingRunner::fillUnit(Batch& b, std::vector<Unit>& units, std::vector<SlotMessage>& messages) {
+void CmdRingRunner::fillUnit(Batch& b) {
   const auto [fap, chipType] = b.chips[b.nextChip++];
   SchanCmdBase* cmd = b.cmds->cmd(b.nextCmd).get();
   U8* buf = ring_->slot(head_);
@@ -168,8 +167,8 @@ void CmdRingRunner::fillUnit(Batch& b, std::vector<Unit>& units, std::vector<Slo
   const U32 dwcRead = cmd->vorn_dwc_read(chipType);
   Qor::assertThat(dwcWrite * 4 <= SchanAccelCmdRing::kSlotBytes, "message longer than a ring slot");
   Qor::assertThat(dwcRead <= SchanAccelCmdRing::kMaxResponseWords, "response longer than a ring slot");
-  units.push_back(Unit{cmd, fap, head_, dwcRead});
-  messages.push_back(SlotMessage{fap, chipType, ring_->slotBusAddress(head_), dwcWrite, dwcRead});
+  slotUnits_[head_] = Unit{cmd, fap, dwcRead};
+  messages_.push_back(SlotMessage{fap, chipType, ring_->slotBusAddress(head_), dwcWrite, dwcRead});
   head_ = (head_ + 1) % ring_->slots();
   ++busySlots_;
 }
@@ -180,14 +179,15 @@ void CmdRingRunner::pieceDone(U64 pieceId) {
   // Slots are taken in ring order, so they are given back in the order their parts went out.
   while (!pieces_.empty() && pieces_.front().done) {
     Piece& p = pieces_.front();
-    for (const Unit& u : p.units) {
+    for (U32 k = 0, slot = p.firstSlot; k < p.count; ++k, slot = slot + 1 == ring_->slots() ? 0 : slot + 1) {
+      const Unit& u = slotUnits_[slot];
       if (u.dwcRead == 0) continue;
       u.cmd->responseFapIs(u.fap);
-      u.cmd->readRespFromBuf(SchanAccelCmdRing::slotResponse(ring_->slot(u.slot)));
+      u.cmd->readRespFromBuf(SchanAccelCmdRing::slotResponse(ring_->slot(slot)));
     }
-    busySlots_ -= static_cast<U32>(p.units.size());
+    busySlots_ -= p.count;
     Lane& lane = lanes_[p.lane];
-    lane.batches[p.batchSeq - lane.firstSeq].inFlight -= static_cast<U32>(p.units.size());
+    lane.batches[p.batchSeq - lane.firstSeq].inFlight -= p.count;
     pieces_.pop_front();
     ++firstPieceId_;
   }

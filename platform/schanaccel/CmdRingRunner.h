@@ -77,16 +77,18 @@ class CmdRingRunner {
     std::deque<Batch> batches;  // taken and not yet reported, oldest first
     U64 firstSeq = 0;           // sequence number of batches.front()
   };
+  // The message in one slot.
   struct Unit {
-    SchanCmdBase* cmd;  // not owned: its batch holds it until the batch is reported
+    SchanCmdBase* cmd = nullptr;  // not owned: its batch holds it until the batch is reported
     FapId fap;
-    U32 slot;
-    U32 dwcRead;
+    U32 dwcRead = 0;
   };
+  // Messages handed to the accelerator together: count slots in ring order from firstSlot.
   struct Piece {
     std::size_t lane;
     U64 batchSeq;
-    std::vector<Unit> units;
+    U32 firstSlot;
+    U32 count;
     bool done = false;
   };
   class QorClock : public Qor::ClockReactor {
@@ -106,7 +108,7 @@ class CmdRingRunner {
   bool advance(Batch& b);
   void targetChips(SchanCmdBase& cmd, const ChipsKey& key, std::vector<std::pair<FapId, Hardware::ChipType>>& out) const;
   // Writes the message of the batch's current (command, chip) into the next free slot.
-  void fillUnit(Batch& b, std::vector<Unit>& units, std::vector<SlotMessage>& messages);
+  void fillUnit(Batch& b);
   void pieceDone(U64 pieceId);
   void report();
 
@@ -114,6 +116,8 @@ class CmdRingRunner {
   U32 accelIndex_;
   Fapmask targets_;
   std::vector<Lane> lanes_;
+  std::vector<Unit> slotUnits_;        // by slot
+  std::vector<SlotMessage> messages_;  // of the part being written
   std::deque<Piece> pieces_;  // handed to the accelerator, oldest first
   U64 firstPieceId_ = 0;
   U32 head_ = 0;  // next slot to write

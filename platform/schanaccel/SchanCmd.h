@@ -133,7 +133,12 @@ struct CmdletHeader {
 };
 // Reads word 0 of a message for header version hver (block in bits 20 to 25 for version 3,
 // else in bits 19 to 25).
-CmdletHeader decodeCmdletHeader(const U8* buf, U32 hver);
+inline CmdletHeader decodeCmdletHeader(const U8* buf, U32 hver) {
+  const U32 word = cmdletWord(buf, 0);
+  const U32 blockShift = hver == 3 ? 20 : 19;
+  const U32 blockMask = hver == 3 ? 0x3F : 0x7F;
+  return CmdletHeader{word >> 26, (word >> blockShift) & blockMask, (word >> 7) & 0x7F};
+}
 
 // An ordered list of commands.
 class SchanCmds : public Qor::PtrInterface {

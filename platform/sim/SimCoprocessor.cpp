@@ -39,7 +39,7 @@ SchanAccel::Fapmask SimCoprocessor::fapmask() const {
   return m;
 }
 
-void SimCoprocessor::ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) {
+void SimCoprocessor::ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) {
   for (const SchanAccel::SlotMessage& m : work.messages) {
     SimChip* c = chip(m.fap);
     if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");

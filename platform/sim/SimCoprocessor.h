@@ -44,7 +44,7 @@ class SimCoprocessor : public SchanAccel::Accelerator {
   // The wrong answer the chip gives to its polls from now on; an empty answer clears it.
   void pollAnswerIs(U8 fap, const SimPollAnswer& answer) { pollAnswer_[fap] = answer; }
 
-  void ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) override;
+  void ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) override;
 
  private:
   struct Held {

@@ -63,7 +63,7 @@ class RecordingAccelerator : public SchanAccel::Accelerator {
   RecordingAccelerator(const Qor::Ptr<SchanAccel::SchanAccelCmdRing>& ring, U32 accelIndex = 5)
       : ring_(ring), registration_(accelIndex, *this) {}
 
-  void ringWorkIs(SchanAccel::RingWork work, std::function<void()> done) override {
+  void ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) override {
     ++parts_;
     for (const SchanAccel::SlotMessage& m : work.messages) {
       U8* slot = ring_->mappedAddress() + (m.busAddress - ring_->busAddress());
