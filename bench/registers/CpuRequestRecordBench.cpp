@@ -1,8 +1,11 @@
-// Builds CPU request records as the insert command does (key, command, payload, the payload's
-// flag bits, then dynamic bit, age status and software-programmed bit through a second view),
-// 1,000,000 records per iteration, reporting records per second.
+// Builds CPU request records as the insert command's checked path does (key, command,
+// payload, the payload's flag bits, then dynamic bit, age status and software-programmed bit
+// through a second view), 1,000,000 records per iteration, reporting records per second, and
+// beside it a plain memcpy of the same record bytes in the same run ("memcpy_records_per_s",
+// "build_share_of_memcpy": the build's rate over the copy's).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -41,7 +44,11 @@ void BM_BuildCpuRequestRecords(benchmark::State& state) {
   const Hardware::ChipType chipType = static_cast<Hardware::ChipType>(state.range(0));
   const std::vector<Input> inputs = makeInputs();
   std::vector<U8> records(kRecords * kRecordBytes);
+  std::vector<U8> copies(kRecords * kRecordBytes);
+  double buildSeconds = 0;
+  double copySeconds = 0;
   for (auto _ : state) {
+    const auto buildStart = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < kRecords; ++i) {
       const Input& in = inputs[i];
       U8* record = records.data() + i * kRecordBytes;
@@ -64,6 +71,15 @@ void BM_BuildCpuRequestRecords(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(records.data());
     benchmark::ClobberMemory();
+    const auto copyStart = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kRecords; ++i) {
+      std::memcpy(copies.data() + i * kRecordBytes, records.data() + i * kRecordBytes, kRecordBytes);
+    }
+    benchmark::DoNotOptimize(copies.data());
+    benchmark::ClobberMemory();
+    const auto copyEnd = std::chrono::steady_clock::now();
+    buildSeconds += std::chrono::duration<double>(copyStart - buildStart).count();
+    copySeconds += std::chrono::duration<double>(copyEnd - copyStart).count();
   }
   // The work was done: the last record decodes to its input.
   const Input& last = inputs.back();
@@ -72,7 +88,12 @@ void BM_BuildCpuRequestRecords(benchmark::State& state) {
   const bool ok = check.lemReqMffVsi() == last.vlan && check.lemReqMffMacAddress() == last.mac.toU64() &&
                   (check.lemReqPayload() & 0xffff) == last.destination;
   if (!ok) state.SkipWithError("records do not decode to their inputs");
+  if (copies != records) state.SkipWithError("the copy differs from the records");
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRecords));
+  const double total = static_cast<double>(state.iterations()) * kRecords;
+  state.counters["records_per_s"] = benchmark::Counter(total / buildSeconds);
+  state.counters["memcpy_records_per_s"] = benchmark::Counter(total / copySeconds);
+  state.counters["build_share_of_memcpy"] = benchmark::Counter(copySeconds / buildSeconds);
 }
 
 BENCHMARK(BM_BuildCpuRequestRecords)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
