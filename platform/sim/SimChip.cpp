@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/asicutils/BitBuf.h"
 #include "platform/dmamem/DmaAllocator.h"
@@ -31,6 +32,7 @@ constexpr U32 kCpuRequestDataBytes = 28;
 constexpr U32 kTraversalDataBytes = 52;
 constexpr U32 kRecordBytes = SimMacEntry::kRecordBytes;
 constexpr U32 kKeyBits = 20;
+constexpr U32 kPrefetchAhead = 16;
 
 constexpr U64 lowBits(U32 n) { return n >= 64 ? ~U64{0} : (U64{1} << n) - 1; }
 
@@ -63,9 +65,9 @@ SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
 }
 
 std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
-  auto it = index_.find(SimMacEntry::keyOf(mac, vsi));
-  if (it == index_.end()) return std::nullopt;
-  return it->second;
+  const U32* i = index_.find(SimMacEntry::keyOf(mac, vsi));
+  if (i == nullptr) return std::nullopt;
+  return *i;
 }
 
 std::optional<SimMacEntry> SimChip::entry(const Ovix::EthAddr& mac, U16 vsi) const {
@@ -107,15 +109,20 @@ std::optional<U32> SimChip::registerValue(U32 address) const {
 }
 
 bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
-  if (auto it = index_.find(key); it != index_.end()) {
-    records_[it->second] = record;
+  if (const U32* at = index_.find(key)) {
+    records_[*at] = record;
     return true;
   }
   U32 i;
+  while (!freeBelowTop_.empty() && freeBelowTop_.front() >= records_.size()) {
+    std::pop_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
+    freeBelowTop_.pop_back();
+  }
   if (!freeBelowTop_.empty()) {
     // The lowest free index, so that a table of n entries fills indexes 0 to n - 1.
-    i = *freeBelowTop_.begin();
-    freeBelowTop_.erase(freeBelowTop_.begin());
+    std::pop_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
+    i = freeBelowTop_.back();
+    freeBelowTop_.pop_back();
   } else if (records_.size() < capacity_) {
     i = static_cast<U32>(records_.size());
     records_.emplace_back();
@@ -134,9 +141,9 @@ bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
 void SimChip::erase(U32 i) {
   index_.erase(keys_[i]);
   used_[i] = false;
-  freeBelowTop_.insert(i);
+  freeBelowTop_.push_back(i);
+  std::push_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
   while (!used_.empty() && !used_.back()) {
-    freeBelowTop_.erase(static_cast<U32>(used_.size() - 1));
     records_.pop_back();
     keys_.pop_back();
     used_.pop_back();
@@ -222,6 +229,8 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
   if (valid && accessedSelects) {
     const U32 top = std::min<U64>(idxCurrent, records_.size());
     for (U32 i = idxEnd; i < top && i < records_.size(); ++i) {
+      // A dropping walk erases keys in table order: their index slots are loaded ahead.
+      if (drop && i + kPrefetchAhead < records_.size()) index_.prefetch(keys_[i + kPrefetchAhead]);
       if (!used_[i]) continue;
       SimMacEntry::Record& r = records_[i];
       if (((fieldOf(r, keyOffset_, kKeyBits) ^ keyData) & keyCare) != 0) continue;

@@ -27,6 +27,7 @@
 #include "platform/ovix/EthAddr.h"
 #include "platform/schanaccel/FapId.h"
 #include "platform/sim/SimFlushDbState.h"
+#include "platform/sim/SimKeyIndex.h"
 #include "platform/sim/SimMacEntry.h"
 #include "platform/vorn/ChipTable.h"
 
@@ -108,8 +109,10 @@ class SimChip {
   std::vector<SimMacEntry::Record> records_;  // by table index, up to the highest used
   std::vector<U64> keys_;
   std::vector<bool> used_;
-  std::set<U32> freeBelowTop_;                // free indexes under records_.size()
-  std::unordered_map<U64, U32> index_;        // key -> table index
+  // Free indexes, smallest on top (std::greater heap); indexes at or above records_.size() are
+  // stale and dropped when they surface, so an erase costs no allocation and no node.
+  std::vector<U32> freeBelowTop_;
+  SimKeyIndex index_;                         // key -> table index
 
   std::vector<RegisterWrite> registerWrites_;
   std::map<U32, U32> registerValues_;

@@ -23,12 +23,13 @@ namespace PollerTest {
 using Hardware::Vorn::DestinationId;
 using Hardware::VornMact::FlushTableEntry;
 
-// Ring order as the agent registers them: event FIFO, flush database, flush.
-enum RingIndex : std::size_t { kEventFifoRing = 0, kFluDbRing = 1, kFlushRing = 2 };
+// Ring order as the agent registers them: event FIFO, flush database, flush, poller; then the
+// MAC add and delete ring, on which tests write entries.
+enum RingIndex : std::size_t { kEventFifoRing = 0, kFluDbRing = 1, kFlushRing = 2, kPollerRing = 3, kMacRing = 4 };
 
 struct FlushChainWorld {
   explicit FlushChainWorld(std::vector<Sim::SimSystem::ChipSpec> chips, U32 maxBatchSize = 100)
-      : sim(std::move(chips), {"eventFifoCmdRing", "mmuFluDbCmdRing", "flushCmdRing"}) {
+      : sim(std::move(chips), {"eventFifoCmdRing", "mmuFluDbCmdRing", "flushCmdRing", "pollerCmdRing", "cmdRing"}) {
     const auto clock = Qor::activityManager()->clock();
     Hardware::VornMact::VornMactInfo info;
     info.simulation = true;
