@@ -1,0 +1,54 @@
+// The polled table's collection against an ordered map, under random stores and deletions.
+#include "poller/VornMacEntryMap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+using Hardware::VornMact::VornMacEntryMap;
+using Key = Bridging::MacVlanPair;
+
+TEST(VornMacEntryMap, RandomStoresAndDeletionsMatchAnOrderedMapAndNotifyOncePerChange) {
+  constexpr unsigned kSeed = 20261227;
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937 rng(kSeed);
+  std::vector<Key> notified;
+  VornMacEntryMap<int> map([&](const Key& k) { notified.push_back(k); });
+  std::map<Key, int> want;
+  // Few distinct keys, so that stores replace and deletions hit probe chains.
+  auto key = [&] { return Key{Ovix::EthAddr::fromU64(rng() % 300), 1 + static_cast<U32>(rng() % 3)}; };
+  for (int step = 0; step < 20000; ++step) {
+    const Key k = key();
+    notified.clear();
+    if (rng() % 3 == 0) {
+      const bool present = want.erase(k) == 1;
+      EXPECT_EQ(map.del(k), present);
+      EXPECT_EQ(notified.size(), present ? 1u : 0u);
+    } else {
+      const int v = static_cast<int>(rng() % 4);
+      auto it = want.find(k);
+      const bool changes = it == want.end() || it->second != v;
+      want[k] = v;
+      EXPECT_EQ(map.set(k, v), changes);
+      EXPECT_EQ(notified.size(), changes ? 1u : 0u) << "an equal store notifies nobody";
+    }
+    ASSERT_EQ(map.size(), want.size()) << "step " << step;
+  }
+  for (const auto& [k, v] : want) {
+    ASSERT_NE(map.find(k), nullptr);
+    EXPECT_EQ(*map.find(k), v);
+  }
+  std::map<Key, int> walked;
+  for (const auto& [k, v] : map) walked[k] = v;
+  EXPECT_EQ(walked, want);
+  notified.clear();
+  map.delAll();
+  EXPECT_TRUE(map.empty());
+  EXPECT_EQ(notified.size(), want.size());
+  EXPECT_EQ(map.find(want.begin()->first), nullptr);
+}
+
+}  // namespace
