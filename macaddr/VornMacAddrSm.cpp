@@ -52,32 +52,6 @@ VornMacAddrSm::VornMacAddrSm(
   smInit();
 }
 
-Qor::Ptr<VornMacAddrSm> VornMacAddrSm::VornMacAddrSmIs(
-    const Qor::Ptr<Ixo::IxoCommonSmData>& acsd, const Qor::Ptr<Ixo::IxoCommonMulticastData>& multicastData,
-    const Qor::Ptr<IxoTypes::MacTable>& macTableIn, const Qor::Ptr<const IxoTypes::MacTable>& routerMacTable,
-    const Qor::Ptr<Bridging::Status>& bridgingStatus,
-    const Qor::Ptr<Bridging::HostTableFlushRequestDir>& hostTableFlushRequestDir,
-    const Qor::Ptr<const Bridging::Config>& bridgingConfig,
-    const Qor::Ptr<const Interface::AllEthPhyIntfConfigDir>& ethPhyIntfConfigDir,
-    const Qor::Ptr<const Interface::AllEthPhyIntfStatusDir>& ethPhyIntfStatusDir,
-    const Qor::Ptr<Ixo::VlanHelper>& vlanHelper, const Qor::Ptr<Mlag::HostTable>& mlagHostTable,
-    const Qor::Ptr<const Mlag::Status>& mlagStatus, const Qor::Ptr<IxoHelper::IxoHelperMacAddrSm>& helper,
-    const Qor::Ptr<const FastServerFailover::Status>& fsfStatus, const Qor::Ptr<Vxlan::VxlanConfigDir>& vxlanConfigDir,
-    const Qor::Ptr<Ixo::VXLAN::RemoteMacInfoDir>& remoteMacInfoDir,
-    const Qor::Ptr<const Bridging::RemoteMacTable>& remoteMacTable, const Qor::Ptr<L2Rib::HostInput>& l2RibHostInput,
-    const Qor::Ptr<const L2Rib::HostOutput>& l2RibHostOutput,
-    const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelGroupIdManager,
-    const Qor::Ptr<const HostFlushRequestDir>& hostFlushRequestDir,
-    const Qor::Ptr<HostFlushReportDir>& hostFlushReportDir) {
-  Qor::Ptr<VornMacAddrSm> sm = Qor::makePtr<VornMacAddrSm>(
-      acsd, multicastData, macTableIn, routerMacTable, bridgingStatus, hostTableFlushRequestDir, bridgingConfig,
-      ethPhyIntfConfigDir, ethPhyIntfStatusDir, vlanHelper, mlagHostTable, mlagStatus, helper, fsfStatus,
-      vxlanConfigDir, remoteMacInfoDir, remoteMacTable, l2RibHostInput, l2RibHostOutput, swTunnelGroupIdManager,
-      hostFlushRequestDir, hostFlushReportDir);
-  sm->hasNotificationActiveIs(true);
-  return sm;
-}
-
 VornMacAddrSm::~VornMacAddrSm() = default;
 
 void VornMacAddrSm::smInit() {

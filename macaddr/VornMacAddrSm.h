@@ -38,25 +38,14 @@ class VornMacAddrSm : public Ixo::MacAddrSm {
                 const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelGroupIdManager,
                 const Qor::Ptr<const HostFlushRequestDir>& hostFlushRequestDir,
                 const Qor::Ptr<HostFlushReportDir>& hostFlushReportDir);
-  // Made with its notification active, so that its reactors forward.
-  static Qor::Ptr<VornMacAddrSm> VornMacAddrSmIs(
-      const Qor::Ptr<Ixo::IxoCommonSmData>& acsd, const Qor::Ptr<Ixo::IxoCommonMulticastData>& multicastData,
-      const Qor::Ptr<IxoTypes::MacTable>& macTableIn, const Qor::Ptr<const IxoTypes::MacTable>& routerMacTable,
-      const Qor::Ptr<Bridging::Status>& bridgingStatus,
-      const Qor::Ptr<Bridging::HostTableFlushRequestDir>& hostTableFlushRequestDir,
-      const Qor::Ptr<const Bridging::Config>& bridgingConfig,
-      const Qor::Ptr<const Interface::AllEthPhyIntfConfigDir>& ethPhyIntfConfigDir,
-      const Qor::Ptr<const Interface::AllEthPhyIntfStatusDir>& ethPhyIntfStatusDir,
-      const Qor::Ptr<Ixo::VlanHelper>& vlanHelper, const Qor::Ptr<Mlag::HostTable>& mlagHostTable,
-      const Qor::Ptr<const Mlag::Status>& mlagStatus, const Qor::Ptr<IxoHelper::IxoHelperMacAddrSm>& helper,
-      const Qor::Ptr<const FastServerFailover::Status>& fsfStatus,
-      const Qor::Ptr<Vxlan::VxlanConfigDir>& vxlanConfigDir,
-      const Qor::Ptr<Ixo::VXLAN::RemoteMacInfoDir>& remoteMacInfoDir,
-      const Qor::Ptr<const Bridging::RemoteMacTable>& remoteMacTable,
-      const Qor::Ptr<L2Rib::HostInput>& l2RibHostInput, const Qor::Ptr<const L2Rib::HostOutput>& l2RibHostOutput,
-      const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelGroupIdManager,
-      const Qor::Ptr<const HostFlushRequestDir>& hostFlushRequestDir,
-      const Qor::Ptr<HostFlushReportDir>& hostFlushReportDir);
+  // Made with its notification active, so that its reactors forward; takes the constructor's
+  // inputs.
+  template <class... Inputs>
+  static Qor::Ptr<VornMacAddrSm> VornMacAddrSmIs(const Inputs&... inputs) {
+    Qor::Ptr<VornMacAddrSm> sm = Qor::makePtr<VornMacAddrSm>(inputs...);
+    sm->hasNotificationActiveIs(true);
+    return sm;
+  }
   ~VornMacAddrSm() override;
   const char* fwkType() const override { return "Hardware::VornMact::VornMacAddrSm"; }
 
