@@ -65,6 +65,8 @@ VornMacAddrPollerSm::VornMacAddrPollerSm(
   // The start's own updater choice must reach the period through the enable reactor.
   hasNotificationActiveIs(true);
   handleInitialized();
+  watchAgentMacWrites();
+  createLagStatusReactors();
 }
 
 VornMacAddrPollerSm::~VornMacAddrPollerSm() { pollTimerIs(Qor::kNever); }
@@ -199,6 +201,7 @@ void VornMacAddrPollerSm::handleHwTablePollRequest() {
     pollTimerIs(now() + kWriterRetrySeconds);
     return;
   }
+  if (ownMacWrites_) ownMacWrites_->pollRequested();
   pollHelper_->enqueuePollRequest(pollerFapId_, macTable_, MactCmdType::macPoll_);
 }
 
@@ -253,9 +256,5 @@ void VornMacAddrPollerSm::handleHwTablePollResponse() {
   pollTimerIs(now() + hwTablePollPeriod_);
   ++macPollCounter_;
 }
-
-void VornMacAddrPollerSm::syncHwPollMacTables() {}
-
-void VornMacAddrPollerSm::handleLagStatus(const Ovix::IntfId& /*lag*/) {}
 
 }  // namespace Hardware::VornMact

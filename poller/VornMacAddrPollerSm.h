@@ -10,7 +10,9 @@
 // bridging status, the LAG mapping, the flush tables and the offload processor requests.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "commands/MactPollerStatus.h"
 #include "macaddr/PendingMacTable.h"
@@ -34,6 +36,8 @@
 #include "poller/LagDestIdMapping.h"
 #include "poller/MacFlushTable.h"
 #include "poller/MactReqEnabledStatus.h"
+#include "poller/OwnMacWrites.h"
+#include "poller/RefreshProgrammedDynamicEntry.h"
 #include "poller/VornMacAddrPollHelper.h"
 #include "poller/VornMacTable.h"
 #include "shadow/MacShadowTable.h"
@@ -92,10 +96,29 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   void handleHwTablePollRequest();
   void handleCmdRingStatus();
   void handleHwTablePollResponse();
-  // Reconciles a complete picture with the software tables; filled in by the synchronisation.
+  // Reconciles a complete picture with the software tables: removes what the chip lost after
+  // a full poll, adds learned entries, replaces moved ones, removes unusable remote entries and
+  // writes again the software-programmed dynamic entries that their source still holds.
   void syncHwPollMacTables();
-  // A LAG of the chip status changed; filled in by the LAG destination tracking.
+  // Whether a software entry x has moved, given the polled entry p of its key.
+  static bool evaluateMacMove(const IxoTypes::MacAddressTableEntry& x, const IxoTypes::MacAddressTableEntry& p);
+  // Whether a polled entry is written to the hardware again (its source still holds it).
+  bool refreshProgrammedDynamicEntry(const VornMacTableEntry& entry) const;
+  // A LAG of the chip status was added, changed or deleted.
   void handleLagStatus(const Ovix::IntfId& lag);
+  // A member of a LAG of the chip status joined or left.
+  void handleLagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& member);
+  // Maps the LAG's current destination id and writes its software-programmed entries again.
+  void doUpdateDestId(const Ovix::IntfId& lag);
+  // Follows the agent's own pending MAC writes, so that a poll does not age out a key whose
+  // write had not completed when the poll was requested. Without it only the pending remote
+  // inserts are protected.
+  void ownMacWritesIs(const Qor::Ptr<const MacHostTable>& macHostTable,
+                      const Qor::Ptr<const SchanAccel::CmdRingConfig>& cmdRingConfig,
+                      const Qor::Ptr<const SchanAccel::CmdRingStatus>& cmdRingStatus);
+  const Qor::Ptr<OwnMacWrites>& ownMacWrites() const { return ownMacWrites_; }
+  // The LAGs that have a LAG status reactor.
+  std::vector<Ovix::IntfId> lagStatusReactors() const;
 
   // The poll period of a polling interval: the interval when it is a positive finite number,
   // otherwise plus infinity (no polling).
@@ -129,8 +152,16 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   const Qor::Ptr<MacShadowTable>& shadowTable() const { return shadowTable_; }
   const Qor::Ptr<PendingMacTable>& pendingLearnedRemoteMacTable() const { return pendingLearnedRemoteMacTable_; }
   const Qor::Ptr<MactPollerStatus>& pollerStatus() const { return pollerStatus_; }
+  const Qor::Ptr<const ::Bridging::Config>& bridgingConfig() const { return bridgingConfig_; }
+  const Qor::Ptr<const Mlag::HostTable>& mlagHostTable() const { return mlagHostTable_; }
+  const Qor::Ptr<const Mlag::Status>& mlagStatus() const { return mlagStatus_; }
+  const Qor::Ptr<const Ixo::IxoCommonSmData>& acsd() const { return acsd_; }
+  const Qor::Ptr<const L2Rib::HostOutput>& l2RibOutput() const { return l2RibOutput_; }
 
  private:
+  // One per LAG of the chip status (poller/VornMacAddrPollerLag.cpp).
+  class QorLagStatus;
+
   class QorHwTablePoller : public Qor::ClockReactor {
    public:
     QorHwTablePoller(VornMacAddrPollerSm* owner, const Qor::Ptr<const Qor::Clock>& clock)
@@ -164,6 +195,7 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
         : Qor::Reactor<const Hardware::Vorn::Status>(owner, s), owner_(owner) {}
     void onMacTableUpdater() override { owner_->handleMacTableUpdater(); }
     void onLagStatus(const Ovix::IntfId& lag) override { owner_->handleLagStatus(lag); }
+    void onLagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& m) override { owner_->handleLagMemberId(lag, m); }
 
    private:
     VornMacAddrPollerSm* owner_;  // not owned
@@ -188,6 +220,10 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   };
 
   void takeLearnedHostsFromBridgingStatus();
+  // Makes the LAG status reactors of the LAGs the chip status holds, and takes the agent's own
+  // pending MAC writes from the agent when there is one.
+  void createLagStatusReactors();
+  void watchAgentMacWrites();
   // Makes this process the shared bridging status's writer; false while another process is.
   bool takeOverBridgingStatusWriter();
   // The chip of an updater slot, null when the slot names none this agent may poll.
@@ -243,6 +279,9 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   U32 macPollCounter_ = 0;
   Qor::Ptr<Stage::EventConfig> mactSsoEventConfig_;
   bool initialized_ = false;
+  // Shared pointers, so that this header needs no definition of the reactor class.
+  std::map<Ovix::IntfId, std::shared_ptr<QorLagStatus>> qorLagStatus_;
+  Qor::Ptr<OwnMacWrites> ownMacWrites_;
 };
 
 }  // namespace Hardware::VornMact

@@ -78,19 +78,39 @@ class Status final : public Qor::Entity {
   class Notifiee : public Qor::NotifieeBase {
    public:
     virtual void onMlagState() {}
+    virtual void onMlagEnabled() {}
+    virtual void onMlagIntf(const Ovix::IntfId&) {}
   };
 
-  explicit Status(Qor::Name name = {}) : Qor::Entity(std::move(name)) {}
+  explicit Status(Qor::Name name = {})
+      : Qor::Entity(std::move(name)),
+        mlagIntf_([this](const Ovix::IntfId& i) { notifiees_.notify(&Notifiee::onMlagIntf, i); }) {}
   const char* fwkType() const override { return kTypeName; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
   MlagState mlagState() const { return mlagState_; }
   void mlagStateIs(MlagState s) { Qor::assignAndNotify(mlagState_, s, notifiees_, &Notifiee::onMlagState); }
+  // Whether MLAG is configured on this switch.
+  bool mlagEnabled() const { return mlagEnabled_; }
+  void mlagEnabledIs(bool v) { Qor::assignAndNotify(mlagEnabled_, v, notifiees_, &Notifiee::onMlagEnabled); }
+  // The LAG interfaces that are MLAG interfaces, shared with the peer.
+  const Qor::OrderedSet<Ovix::IntfId>& mlagIntf() const { return mlagIntf_; }
+  bool mlagIntf(const Ovix::IntfId& i) const { return mlagIntf_.contains(i); }
+  void mlagIntfIs(const Ovix::IntfId& i) { mlagIntf_.add(i); }
+  void mlagIntfDel(const Ovix::IntfId& i) { mlagIntf_.del(i); }
 
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   MlagState mlagState_ = MlagState::inactive;
+  bool mlagEnabled_ = false;
+  Qor::OrderedSet<Ovix::IntfId> mlagIntf_;
 };
+
+// Whether the MLAG state is one in which this switch takes its peer's hosts: primary or
+// secondary. A missing status is not such a state.
+inline bool isMlagPeerState(const Status* status) {
+  return status != nullptr && (status->mlagState() == MlagState::primary || status->mlagState() == MlagState::secondary);
+}
 
 class VxlanStatus final : public StateTypes::StateEntity<VxlanStatus> {
  public:

@@ -31,6 +31,30 @@ const Ovix::IntfId* Status::intfOfSystemPhyPortId(U16 id) const {
   return it == intfOfSystemPhyPortId_.end() ? nullptr : &it->second;
 }
 
+LagMemberId Status::lagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& member) const {
+  auto l = lagMemberId_.find(lag);
+  if (l == lagMemberId_.end()) return kNoLagMemberId;
+  auto m = l->second.find(member);
+  return m == l->second.end() ? kNoLagMemberId : m->second;
+}
+
+U32 Status::lagMemberCount(const Ovix::IntfId& lag) const {
+  auto l = lagMemberId_.find(lag);
+  return l == lagMemberId_.end() ? 0 : static_cast<U32>(l->second.size());
+}
+
+void Status::lagMemberIdIs(const Ovix::IntfId& lag, const Ovix::IntfId& member, LagMemberId id) {
+  if (lagMemberId(lag, member) == id) return;
+  if (id == kNoLagMemberId) {
+    auto l = lagMemberId_.find(lag);
+    l->second.erase(member);
+    if (l->second.empty()) lagMemberId_.erase(l);
+  } else {
+    lagMemberId_[lag][member] = id;
+  }
+  notifiees_.notify(&Notifiee::onLagMemberId, lag, member);
+}
+
 std::string Status::fapName(U8 id) const {
   for (const auto& [chip, chipId] : fapId_) {
     if (static_cast<U8>(chipId & 0xFF) == id) return chip;

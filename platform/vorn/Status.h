@@ -15,6 +15,10 @@
 
 namespace Hardware::Vorn {
 
+// The member id of an active member of a LAG; kNoLagMemberId for an interface that is not one.
+using LagMemberId = U16;
+inline constexpr LagMemberId kNoLagMemberId = 0x100;
+
 class Status : public Qor::Entity {
  public:
   class Notifiee : public Qor::NotifieeBase {
@@ -27,6 +31,7 @@ class Status : public Qor::Entity {
     virtual void onFapRevMajor(const std::string& /*chip*/) {}
     virtual void onSystemPhyPortId(const Ovix::IntfId&) {}
     virtual void onLagStatus(const Ovix::IntfId&) {}
+    virtual void onLagMemberId(const Ovix::IntfId& /*lag*/, const Ovix::IntfId& /*member*/) {}
     virtual void onSlotInfo(const std::string& /*slot*/) {}
     virtual void onSlotFapType(const std::string& /*slot*/) {}
   };
@@ -97,7 +102,16 @@ class Status : public Qor::Entity {
   const Qor::HashMap<Ovix::IntfId, LagDestinationId>& lagStatus() const { return lagStatus_; }
   const LagDestinationId* lagStatus(const Ovix::IntfId& i) const { return lagStatus_.find(i); }
   void lagStatusIs(const Ovix::IntfId& i, const LagDestinationId& d) { lagStatus_.set(i, d); }
-  void lagStatusDel(const Ovix::IntfId& i) { lagStatus_.del(i); }
+  // A LAG that goes takes its members with it, without a member notification.
+  void lagStatusDel(const Ovix::IntfId& i) {
+    lagMemberId_.erase(i);
+    lagStatus_.del(i);
+  }
+  // The active members of a LAG with their member ids; writing kNoLagMemberId removes one.
+  LagMemberId lagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& member) const;
+  U32 lagMemberCount(const Ovix::IntfId& lag) const;
+  void lagMemberIdIs(const Ovix::IntfId& lag, const Ovix::IntfId& member, LagMemberId id);
+  void lagMemberIdDel(const Ovix::IntfId& lag, const Ovix::IntfId& member) { lagMemberIdIs(lag, member, kNoLagMemberId); }
 
  private:
   bool portMapValid_ = false;
@@ -117,6 +131,7 @@ class Status : public Qor::Entity {
   Qor::OrderedMap<std::string, U32> slotInfo_;
   Qor::OrderedMap<std::string, FapType> slotFapType_;
   std::unordered_map<U16, Ovix::IntfId> intfOfSystemPhyPortId_;
+  std::unordered_map<Ovix::IntfId, std::unordered_map<Ovix::IntfId, LagMemberId>> lagMemberId_;
 };
 
 // The FAP mask type of one chip of the status (0 for an unknown chip or revision).

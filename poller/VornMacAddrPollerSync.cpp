@@ -1,0 +1,270 @@
+// The poll synchronisation: one complete picture of the polled chip reconciled with macTableIn.
+// The pass keeps nothing between runs; its remote flush set lives for one pass.
+#include <set>
+
+#include "macaddr/VornFecIndex.h"
+#include "platform/ringlog/RingLog.h"
+#include "poller/VornMacAddrPollerSm.h"
+#include "poller/VornMacPollTrace.h"
+
+namespace Hardware::VornMact {
+namespace {
+
+using Bridging::EntryType;
+using Hardware::Vorn::DestinationId;
+using Hardware::Vorn::DestIdType;
+using IxoTypes::MacAddressTableEntry;
+
+const Ovix::IntfId kVxlanIntf("Vxlan1");
+constexpr U32 kDropNextHopId = 0xFFFFFFFD;
+constexpr Ixo::IxoTunnelId kInvalidTunnelId = 0xFFFF;
+constexpr U32 kNoDestinationValue = 0xFFFF;
+
+bool isAllZeroIgnored(const VornMacTableEntry& e) {
+  return e.key.mac.isZero() && (e.entryType == EntryType::learnedDynamic || e.entryType == EntryType::remoteLearned);
+}
+
+// One run of syncHwPollMacTables over the poller's tables.
+class PollSync {
+ public:
+  explicit PollSync(VornMacAddrPollerSm& poller)
+      : poller_(poller),
+        macTable_(*poller.macTable()),
+        macTableIn_(*poller.macTableIn()),
+        vornStatus_(poller.vornStatus()),
+        helper_(*poller.ixoHelper()),
+        flushTable_(*poller.pollerMacFlushTable()) {}
+
+  void run() {
+    if (poller_.pollerStatus()->currPollType() == macPoll_) removeMissingEntries();
+    receiveFec_ = vornFecReceiveL2FecIndex(vornStatus_);
+    dropFec_ = vornFecDropFecIndex(vornStatus_);
+    // Handlers of the writes below never touch the picture, so it is walked in place and
+    // emptied once at the end, keeping the ignored all-zero MAC entries.
+    std::vector<VornMacTableEntry> kept;
+    for (const auto& [key, entry] : macTable_.macEntry()) {
+      if (!handlePolledEntry(entry)) kept.push_back(entry);
+    }
+    macTable_.macEntryDelAll();
+    for (VornMacTableEntry& e : kept) macTable_.macEntryIs(std::move(e));
+    flushRemoteMacs();
+  }
+
+ private:
+  bool protectedFromRemoval(const Bridging::MacVlanPair& key) const {
+    const PendingMacTable* pending = poller_.pendingLearnedRemoteMacTable().get();
+    if (pending != nullptr && pending->macEntry(key)) return true;
+    const OwnMacWrites* own = poller_.ownMacWrites().get();
+    return own != nullptr && own->inFlight(key);
+  }
+
+  void removeMissingEntries() {
+    std::vector<MacAddressTableEntry> missing;
+    for (const auto& [key, entry] : macTableIn_.macEntry()) {
+      if (macTable_.macEntry(key) == nullptr) missing.push_back(entry);
+    }
+    for (const MacAddressTableEntry& e : missing) {
+      if (protectedFromRemoval(e.key())) {
+        // Its hardware write has not completed yet, so the picture could not hold it.
+        QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " supressed remove " << e.key() << " entryType "
+                                                       << e.entryType() << " from macTableIn");
+        continue;
+      }
+      QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " remove " << e.key() << " entryType " << e.entryType()
+                                                     << " from macTableIn.");
+      macTableIn_.macEntryDel(e.key());
+    }
+  }
+
+  // Returns false for the one entry that stays in the picture.
+  bool handlePolledEntry(const VornMacTableEntry& e) {
+    MacAddressTableEntry p(e.key, e.intfName, e.entryType);
+    if (isAllZeroIgnored(e)) {
+      QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " Ignoring all-zeroes mac address: " << "on Intf "
+                                                     << e.intfName << ", vlan " << e.key.vlanId);
+      return false;
+    }
+    if (e.destId.idType() == static_cast<U8>(DestIdType::fec) && e.destId.value() != receiveFec_) {
+      if (!remoteChecksKeep(e, p)) {
+        removeRemoteEntry(e);
+        return true;
+      }
+    }
+    QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
+                                      << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
+                                      << p.tunnelId());
+    const MacAddressTableEntry* x = macTableIn_.macEntry(e.key);
+    if (x == nullptr) {
+      macTableIn_.macEntryIs(p);
+      refresh(e);
+      return true;
+    }
+    QTRACE(pollerTrace(), 9, " Found an existing macTableIn entry: Intf " << x->intf() << " Vlan " << x->key().vlanId
+                                                                           << " MAC " << x->key().mac << ", entry type "
+                                                                           << x->entryType() << ", entry tunnelId "
+                                                                           << x->tunnelId());
+    const bool moved = VornMacAddrPollerSm::evaluateMacMove(*x, p);
+    if (x->intf() != p.intf() && lagChecksEndHandling(*x, p)) return true;
+    if (moved) {
+      QTRACE(pollerTrace(), 7, "Host move detected: " << e.intfName << " " << e.key.vlanId << " " << e.key.mac
+                                                      << ", fdb entry type " << x->entryType()
+                                                      << ", fdb entry tunnelId " << x->tunnelId()
+                                                      << ", polled entry type " << p.entryType()
+                                                      << ", polled entry tunnelId " << p.tunnelId());
+      macTableIn_.macEntryIs(p);
+      return true;
+    }
+    refresh(e);
+    return true;
+  }
+
+  void refresh(const VornMacTableEntry& e) {
+    if (!poller_.refreshProgrammedDynamicEntry(e)) return;
+    if (e.destId.value() == kNoDestinationValue) {
+      // A LAG payload of all ones or a multicast destination: nothing the chip helper can write.
+      QTRACE(pollerTrace(), 2, "syncHwPollMacTables" << " Not reprogramming " << e.key.mac << " vlanId:"
+                                                     << e.key.vlanId << ": no destination " << e.destId);
+      return;
+    }
+    QTRACE(pollerTrace(), 7, "Reprogram dynamic s/w programmed entry: " << e.key.mac << " vlanId:" << e.key.vlanId
+                                                                        << " ageStatus: " << e.ageStatus);
+    helper_.addMac(e.key.mac, e.key.vlanId, e.destId, e.entryType);
+  }
+
+  // True when the checks have handled the entry (macTableIn keeps x).
+  bool lagChecksEndHandling(const MacAddressTableEntry& x, const MacAddressTableEntry& p) {
+    if (vornStatus_->lagStatus(x.intf()) == nullptr) return false;
+    if (vornStatus_->lagMemberId(x.intf(), p.intf()) != Hardware::Vorn::kNoLagMemberId) {
+      // The chip holds the entry on a member of the LAG software holds it on: stale.
+      const DestinationId d = helper_.destIdFromIntf(p.intf());
+      if (d.value() != kNoDestinationValue) {
+        QTRACE(pollerTrace(), 6, "syncHwPollMacTables" << " Enqueing flush for stale sw lag member: " << p.intf());
+        flushTable_.flushEntryIs(FlushTableEntry{0, d}, true);
+      }
+      return true;
+    }
+    const DestinationId oldDest = helper_.destIdFromIntf(x.intf());
+    const DestinationId newDest = helper_.destIdFromIntf(p.intf());
+    QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " polledEntry intf " << p.intf() << " newDestId " << newDest
+                                                   << " fdbEntry intf " << x.intf() << " oldDestId " << oldDest);
+    if (oldDest.isNull() && newDest.value() != kNoDestinationValue &&
+        flushTable_.flushEntry(FlushTableEntry{0, newDest})) {
+      // The LAG lost its destination and the port's flush is queued: the move is that flush's.
+      QTRACE(pollerTrace(), 2, "syncHwPollMacTables" << " Ignore " << "host move of mac " << x.key().mac << ", vlan "
+                                                     << x.key().vlanId << " from " << x.intf() << " to " << p.intf());
+      RingLog::log("VornMacAddrPollerSm::", "syncHwPollMacTables", " Ignore ", "host move of ", x.key().mac, " from ",
+                   x.intf(), " ", "to ", p.intf());
+      return true;
+    }
+    return false;
+  }
+
+  // False when the remote entry is to be removed; may give p its tunnel id.
+  bool remoteChecksKeep(const VornMacTableEntry& e, MacAddressTableEntry& p) {
+    const U32 vlan = e.key.vlanId;
+    const bool configured = Bridging::isEntryTypeConfigured(e.entryType);
+    bool remove = false;
+    if (!configured) {
+      const VornMactVxlanHelper* vxlan = poller_.vxlanHelper().get();
+      const Ixo::VXLAN::RemoteMacInfoDir* dir = vxlan != nullptr ? vxlan->remoteMacInfoDir().get() : nullptr;
+      if (dir == nullptr || !dir->vtiUp(kVxlanIntf)) {
+        flushAllRemote_ = true;
+        remove = true;
+      } else if (!hasVniMapping(*dir, vlan)) {
+        remoteFlushVlans_.insert(static_cast<S32>(vlan));
+        QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " remove remote MAC " << e.key.mac << " in VLAN " << vlan
+                                                       << " since VTI is down and/or "
+                                                       << "VLAN to VNI mapping has been removed");
+        remove = true;
+      }
+    }
+    const bool dropFec = e.destId.value() == dropFec_;
+    const U32 nextHopId = dropFec ? kDropNextHopId : e.destId.value();
+    const Ixo::IxoTunnelId* tunnelId = tunnelOf(nextHopId);
+    if (tunnelId != nullptr && *tunnelId != kInvalidTunnelId) {
+      p.tunnelIdIs(*tunnelId);
+      return !remove;
+    }
+    if (configured || dropFec) return !remove;
+    QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " remove remote MAC " << e.key.mac << " in VLAN " << vlan
+                                                   << " since tunnelId is invalid " << " dest id " << e.destId.value());
+    return false;
+  }
+
+  static bool hasVniMapping(const Ixo::VXLAN::RemoteMacInfoDir& dir, U32 vlan) {
+    const Ixo::VXLAN::IxoVniInfo* vniInfo = dir.vniInfo().get();
+    return vniInfo != nullptr && vniInfo->vniEntry(kVxlanIntf, static_cast<U16>(vlan)) != Ixo::VXLAN::VniEntry{};
+  }
+
+  const Ixo::IxoTunnelId* tunnelOf(U32 nextHopId) const {
+    const VornMactVxlanHelper* vxlan = poller_.vxlanHelper().get();
+    if (vxlan == nullptr || !vxlan->ixoVtepHelper()) return nullptr;
+    return vxlan->ixoVtepHelper()->nextHopIdToTunnelIdMap(Ixo::IxoNextHopId(nextHopId));
+  }
+
+  void removeRemoteEntry(const VornMacTableEntry& e) {
+    macTableIn_.macEntryDel(e.key);
+    helper_.removeMac(e.key.mac, e.key.vlanId, e.entryType);
+  }
+
+  void flushRemoteMacs() {
+    if (flushAllRemote_) {
+      QTRACE(pollerTrace(), 6, "Flushing all remote MACs");
+      helper_.flushVlanDestIntf(0, kVxlanIntf);
+      return;
+    }
+    for (const S32 vlan : remoteFlushVlans_) {
+      QTRACE(pollerTrace(), 6, "Flushing all remote MACs in VLAN " << vlan);
+      helper_.flushVlanDestIntf(vlan, kVxlanIntf);
+    }
+  }
+
+  VornMacAddrPollerSm& poller_;
+  VornMacTable& macTable_;
+  IxoTypes::MacTable& macTableIn_;
+  const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus_;
+  VornMacAddrSmHelperBase& helper_;
+  MacFlushTable& flushTable_;
+  U32 receiveFec_ = 0;
+  U32 dropFec_ = 0;
+  std::set<S32> remoteFlushVlans_;
+  bool flushAllRemote_ = false;
+};
+
+}  // namespace
+
+void VornMacAddrPollerSm::syncHwPollMacTables() {
+  if (!initialized_) return;
+  QTRACE(pollerTrace(), 9, "VornMacAddrPollerSm::syncHwPollMacTables");
+  PollSync(*this).run();
+}
+
+bool VornMacAddrPollerSm::evaluateMacMove(const IxoTypes::MacAddressTableEntry& x,
+                                          const IxoTypes::MacAddressTableEntry& p) {
+  QTRACE(pollerTrace(), 3, "evaluateMacMove" << " evaluate macs " << p << " v/s " << x);
+  bool moved;
+  if (Bridging::isEntryTypeRemote(p.entryType()) && Bridging::isEntryTypeRemote(x.entryType()) &&
+      p.tunnelId() != 0 && x.tunnelId() != 0) {
+    moved = p.tunnelId() != x.tunnelId();
+  } else {
+    moved = Bridging::isEntryTypeRemote(x.entryType()) != Bridging::isEntryTypeRemote(p.entryType()) ||
+            Bridging::isEntryTypePeer(x.entryType()) != Bridging::isEntryTypePeer(p.entryType()) ||
+            x.intf() != p.intf();
+  }
+  if (moved) {
+    QTRACE(pollerTrace(), 7, "Entry Type mismatch for " << x.key() << ", fdb entry type " << x.entryType()
+                                                        << ", fdb entry tunnelId " << x.tunnelId()
+                                                        << ", polled entry type " << p.entryType());
+  }
+  return moved;
+}
+
+bool VornMacAddrPollerSm::refreshProgrammedDynamicEntry(const VornMacTableEntry& entry) const {
+  const VornMactVxlanHelper* vxlan = vxlanHelper_.get();
+  const Ixo::VXLAN::RemoteMacInfoDir* dir = vxlan != nullptr ? vxlan->remoteMacInfoDir().get() : nullptr;
+  return Hardware::VornMact::refreshProgrammedDynamicEntry(
+      entry, RefreshSources{dir != nullptr ? dir->receivedHostTable().get() : nullptr, l2RibOutput_.get(),
+                            mlagStatus_.get(), mlagHostTable_.get()});
+}
+
+}  // namespace Hardware::VornMact
