@@ -32,7 +32,6 @@ constexpr U32 kCpuRequestDataBytes = 28;
 constexpr U32 kTraversalDataBytes = 52;
 constexpr U32 kRecordBytes = SimMacEntry::kRecordBytes;
 constexpr U32 kKeyBits = 20;
-constexpr U32 kPrefetchAhead = 16;
 
 constexpr U64 lowBits(U32 n) { return n >= 64 ? ~U64{0} : (U64{1} << n) - 1; }
 
@@ -65,8 +64,9 @@ SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
 }
 
 std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
-  const U32* i = index_.find(SimMacEntry::keyOf(mac, vsi));
-  if (i == nullptr) return std::nullopt;
+  const U64 key = SimMacEntry::keyOf(mac, vsi);
+  const U32* i = index_.find(key);
+  if (i == nullptr || !isLive(key, *i)) return std::nullopt;
   return *i;
 }
 
@@ -78,7 +78,7 @@ std::optional<SimMacEntry> SimChip::entry(const Ovix::EthAddr& mac, U16 vsi) con
 
 std::vector<SimMacEntry> SimChip::entries() const {
   std::vector<SimMacEntry> out;
-  out.reserve(index_.size());
+  out.reserve(entryCount_);
   for (std::size_t i = 0; i < records_.size(); ++i) {
     if (used_[i]) out.emplace_back(chipType_, records_[i]);
   }
@@ -100,6 +100,7 @@ void SimChip::entryDelAll() {
   used_.clear();
   freeBelowTop_.clear();
   index_.clear();
+  entryCount_ = 0;
 }
 
 std::optional<U32> SimChip::registerValue(U32 address) const {
@@ -109,7 +110,7 @@ std::optional<U32> SimChip::registerValue(U32 address) const {
 }
 
 bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
-  if (const U32* at = index_.find(key)) {
+  if (const U32* at = index_.find(key); at != nullptr && isLive(key, *at)) {
     records_[*at] = record;
     return true;
   }
@@ -134,12 +135,13 @@ bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
   records_[i] = record;
   keys_[i] = key;
   used_[i] = true;
-  index_.emplace(key, i);
+  index_.assign(key, i, [this](U64 k, U32 at) { return isLive(k, at); });
+  ++entryCount_;
   return true;
 }
 
 void SimChip::erase(U32 i) {
-  index_.erase(keys_[i]);
+  --entryCount_;
   used_[i] = false;
   freeBelowTop_.push_back(i);
   std::push_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
@@ -229,8 +231,6 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
   if (valid && accessedSelects) {
     const U32 top = std::min<U64>(idxCurrent, records_.size());
     for (U32 i = idxEnd; i < top && i < records_.size(); ++i) {
-      // A dropping walk erases keys in table order: their index slots are loaded ahead.
-      if (drop && i + kPrefetchAhead < records_.size()) index_.prefetch(keys_[i + kPrefetchAhead]);
       if (!used_[i]) continue;
       SimMacEntry::Record& r = records_[i];
       if (((fieldOf(r, keyOffset_, kKeyBits) ^ keyData) & keyCare) != 0) continue;

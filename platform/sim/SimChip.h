@@ -51,7 +51,7 @@ class SimChip {
   U32 capacity() const { return capacity_; }
 
   // The table.
-  U32 entryCount() const { return static_cast<U32>(index_.size()); }
+  U32 entryCount() const { return entryCount_; }
   std::optional<SimMacEntry> entry(const Ovix::EthAddr& mac, U16 vsi) const;
   std::optional<U32> indexOf(const Ovix::EthAddr& mac, U16 vsi) const;
   // Every entry, in index order.
@@ -89,6 +89,8 @@ class SimChip {
   void respond(U8* slot, U32 dwcRead, U32 opcode, U32 found, U32 written);
   bool put(const SimMacEntry::Record& record, U64 key);
   void erase(U32 index);
+  // Whether the index holds the entry of that key.
+  bool isLive(U64 key, U32 index) const { return index < used_.size() && used_[index] && keys_[index] == key; }
   U64 fieldOf(const SimMacEntry::Record& r, U32 offset, U32 width) const;
   void fieldIs(SimMacEntry::Record& r, U32 offset, U32 width, U64 value) const;
 
@@ -112,7 +114,8 @@ class SimChip {
   // Free indexes, smallest on top (std::greater heap); indexes at or above records_.size() are
   // stale and dropped when they surface, so an erase costs no allocation and no node.
   std::vector<U32> freeBelowTop_;
-  SimKeyIndex index_;                         // key -> table index
+  SimKeyIndex index_;                         // key -> table index, checked with isLive
+  U32 entryCount_ = 0;
 
   std::vector<RegisterWrite> registerWrites_;
   std::map<U32, U32> registerValues_;

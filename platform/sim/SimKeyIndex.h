@@ -1,7 +1,12 @@
 // The key index of a simulated chip's MAC table: table key (MAC above VSI) to table index, in
-// one open-addressing array with linear probing and backward-shift deletion, so that a lookup,
-// an insert or an erase touches one or two cache lines and never allocates (the array doubles
-// when half full). A whole-table flush erases hundreds of thousands of keys in one pass.
+// one open-addressing array with linear probing, so that a lookup or an insert touches one or
+// two cache lines and never allocates.
+//
+// Deleting a table entry need not touch the index: the chip checks every index it finds
+// against the table (isLive), so the key of a deleted entry simply stops counting. Such stale
+// keys are dropped whenever the array would be more than half full, and the array grows only
+// for live keys. A whole-table flush thus erases hundreds of thousands of entries without one
+// random access into the index.
 #pragma once
 
 #include <vector>
@@ -12,10 +17,11 @@ namespace Sim {
 
 class SimKeyIndex {
  public:
-  SimKeyIndex() { rehash(kInitialSlots); }
+  SimKeyIndex() { clear(); }
 
+  // Keys held, stale ones included.
   std::size_t size() const { return size_; }
-  // The index of the key, or null.
+  // The index held for the key, or null; the caller checks that it is live.
   const U32* find(U64 key) const {
     for (std::size_t i = home(key);; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
@@ -23,36 +29,22 @@ class SimKeyIndex {
       if (s.key == key) return &s.value;
     }
   }
-  // Adds a key that is not present.
-  void emplace(U64 key, U32 value) {
-    if (2 * (size_ + 1) > slots_.size()) rehash(2 * slots_.size());
+  // Maps the key to value, adding it or replacing a stale index. isLive(key, index) tells
+  // whether a held pair still stands for a table entry.
+  template <class IsLive>
+  void assign(U64 key, U32 value, IsLive&& isLive) {
+    if (Slot* s = slotOf(key)) {
+      s->value = value;
+      return;
+    }
+    if (2 * (size_ + 1) > slots_.size()) compact(isLive);
     place(key, value);
     ++size_;
   }
-  void erase(U64 key) {
-    std::size_t i = home(key);
-    for (;; i = (i + 1) & mask_) {
-      if (!slots_[i].used) return;
-      if (slots_[i].key == key) break;
-    }
-    slots_[i].used = 0;
-    --size_;
-    // Moves back every later key of the run whose home does not lie between the hole and it.
-    for (std::size_t j = (i + 1) & mask_; slots_[j].used; j = (j + 1) & mask_) {
-      const std::size_t k = home(slots_[j].key);
-      const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
-      if (stays) continue;
-      slots_[i] = slots_[j];
-      slots_[j].used = 0;
-      i = j;
-    }
-  }
-  // Starts loading the key's home slot, for a walk that erases keys it knows ahead of time.
-  void prefetch(U64 key) const { __builtin_prefetch(&slots_[home(key)]); }
   void clear() {
     size_ = 0;
-    slots_.clear();
-    rehash(kInitialSlots);
+    slots_.assign(kInitialSlots, Slot{});
+    reshape(kInitialSlots);
   }
 
  private:
@@ -69,20 +61,39 @@ class SimKeyIndex {
     // Fibonacci hashing: the high bits of the product spread neighbouring keys apart.
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
   }
+  Slot* slotOf(U64 key) {
+    for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+      if (!slots_[i].used) return nullptr;
+      if (slots_[i].key == key) return &slots_[i];
+    }
+  }
   void place(U64 key, U32 value) {
     std::size_t i = home(key);
     while (slots_[i].used) i = (i + 1) & mask_;
     slots_[i] = Slot{key, value, 1};
   }
-  void rehash(std::size_t count) {
+  // Keeps the live keys only, in an array at most a quarter full.
+  template <class IsLive>
+  void compact(IsLive&& isLive) {
+    std::size_t live = 0;
+    for (const Slot& s : slots_) live += (s.used && isLive(s.key, s.value)) ? 1 : 0;
+    std::size_t count = kInitialSlots;
+    while (count < 4 * (live + 1)) count *= 2;
     std::vector<Slot> old(count);
     old.swap(slots_);
+    reshape(count);
+    size_ = 0;
+    for (const Slot& s : old) {
+      if (s.used && isLive(s.key, s.value)) {
+        place(s.key, s.value);
+        ++size_;
+      }
+    }
+  }
+  void reshape(std::size_t count) {
     mask_ = count - 1;
     shift_ = 64;
     for (std::size_t s = count; s > 1; s >>= 1) --shift_;
-    for (const Slot& s : old) {
-      if (s.used) place(s.key, s.value);
-    }
   }
 
   std::vector<Slot> slots_;
