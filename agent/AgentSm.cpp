@@ -26,6 +26,9 @@ AgentSm::~AgentSm() {
   qorVornStatus_.reset();
   qorRedundancyStatus_.reset();
   qorRedownloadClock_.reset();
+  qorDownloadedCoprocessor_.reset();
+  qorRedownloadedCoprocessor_.reset();
+  qorAttachedCoprocessor_.reset();
   // The children go in declaration order; DMA memory stays allocated.
   acsd_ = nullptr;
   macTableIn_ = nullptr;
@@ -70,6 +73,31 @@ AgentSm::~AgentSm() {
   redownloadedCoprocessor_ = nullptr;
   mactInterruptData_ = nullptr;
   fapHandlerSm_ = nullptr;
+  localDynamicHostTable_ = nullptr;
+  localDynamicSde_ = nullptr;
+  l2RibOutput_ = nullptr;
+  macAddrSmTestHelperOutput_ = nullptr;
+  macAddrSmHelper_ = nullptr;
+  swTunnelGroupIdManager_ = nullptr;
+  vxlanHelper_ = nullptr;
+  macAddrSm_ = nullptr;
+  routerMacProgrammingSm_ = nullptr;
+  unionRouterMacDir_ = nullptr;
+  routerMacDirSm_ = nullptr;
+  routerMacSm_ = nullptr;
+  macAgingSm_ = nullptr;
+  mactPollerSmData_ = nullptr;
+  macAddrPollHelper_ = nullptr;
+  macFlushSm_ = nullptr;
+  macOlpProcessorSm_ = nullptr;
+  macAddrPollerSm_ = nullptr;
+  macAddrSchanSm_ = nullptr;
+  mmuAccessFluDbSm_ = nullptr;
+  cliResponse_ = nullptr;
+  cliPollHelper_ = nullptr;
+  agentCommandSm_ = nullptr;
+  cmdRingSm_ = nullptr;
+  macParityHandlerSm_ = nullptr;
 }
 
 Qor::Ptr<AgentSm> AgentSm::AgentSmIs(const AgentSmInputs& inputs, VornMactAgent* vornMactAgent) {
@@ -142,6 +170,9 @@ void AgentSm::handleInitialized() {
   const auto& interruptData = mactInterruptDataIs("mactInterruptData");
   for (::Vorn::Interrupts::VornInterruptId id : kMactParityInterrupts) interruptData->interruptIs(id, true);
   fapHandlerSmIs(inputs_.fapInterruptStatus, interruptData, quietPeriod_);
+  // A first download before the port map was valid made the parity handler without
+  // interrupt data; it gets the data now, or it would never see a parity interrupt.
+  if (macParityHandlerSm_) macParityHandlerSm_->mactInterruptDataIs(interruptData);
   handleRedundancyMode();
 }
 
@@ -175,20 +206,6 @@ bool AgentSm::redownloadGateOpen() const {
   if (!agentStarted_) return false;
   const auto& redundancy = redundancyStatus();
   return redundancy && redundancyActive(redundancy->protocol(), redundancy->mode());
-}
-
-// Rewrites of re-downloaded coprocessors go through the parity handler that the first
-// coprocessor download makes; before that download no coprocessor waits for one.
-void AgentSm::handleRedownloadClock() { QTRACE(agentTrace(), 5, "AgentSm::handleRedownloadClock"); }
-
-void AgentSm::resyncShadowTableWithFdbConfig() {
-  QTRACE(agentTrace(), 5, "AgentSm::resyncShadowTableWithFdbConfig");
-  if (!redownloadGateOpen()) return;
-  QTRACE(agentTrace(), 1,
-         "AgentSm::resyncShadowTableWithFdbConfig resyncing static MACs in the shadow table before triggering a "
-         "download again.");
-  if (macShadowSm_) macShadowSm_->handleFdbConfig();
-  handleRedownloadClock();
 }
 
 }  // namespace Hardware::VornMact

@@ -11,9 +11,12 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agent/AgentSmInputs.h"
 #include "agent/VornMactInfo.h"
+#include "cli/AgentCommandSm.h"
+#include "cli/VornMactCliResponse.h"
 #include "commands/MactAgingRequest.h"
 #include "commands/MactPollerStatus.h"
 #include "macaddr/HelperLagSm.h"
@@ -21,26 +24,47 @@
 #include "macaddr/IntfHelperSm.h"
 #include "macaddr/MacHostTable.h"
 #include "macaddr/PendingMacTable.h"
+#include "macaddr/VornMacAddrSchanSm.h"
+#include "macaddr/VornMacAddrSm.h"
+#include "macaddr/VornMacAddrSmHelperBase.h"
+#include "macaddr/VornMacAddrSmTestHelperOutput.h"
+#include "macaddr/VornMacRouterMacDirSm.h"
+#include "macaddr/VornMacRouterMacProgrammingSm.h"
+#include "macaddr/VornMacRouterMacSm.h"
 #include "platform/ixo/IxoCommonSmData.h"
 #include "platform/ixo/LagSm.h"
 #include "platform/ixo/MacTable.h"
 #include "platform/ixo/RemoteMacInfoDir.h"
+#include "platform/ixo/SwTunnelGroupIdManager.h"
 #include "platform/qor/Clock.h"
 #include "platform/schanaccel/CmdRingConfig.h"
+#include "platform/schanaccel/CmdRingConfigStatusPairs.h"
+#include "platform/schanaccel/CmdRingSm.h"
 #include "platform/schanaccel/CmdRingStatus.h"
 #include "platform/schanaccel/DownloadRequestSm.h"
 #include "platform/schanaccel/DownloadSm.h"
 #include "platform/schanaccel/HwShadow.h"
 #include "platform/schanaccel/SchanAccelCmdRing.h"
+#include "platform/state/L2RibSourceDirEntry.h"
 #include "platform/state/MlagHostTableCodef.h"
+#include "platform/state/RouterMacDir.h"
 #include "platform/vorn/AgentInterruptData.h"
 #include "platform/vorn/VornHandlerSm.h"
 #include "poller/LagDestIdMapping.h"
 #include "poller/MacAging.h"
 #include "poller/MacFlushTable.h"
+#include "poller/MactPollerSmData.h"
 #include "poller/MactReqEnabledStatus.h"
+#include "poller/VornMacAddrPollHelper.h"
+#include "poller/VornMacAddrPollerSm.h"
+#include "poller/VornMacAgingSm.h"
+#include "poller/VornMacFlushSm.h"
+#include "poller/VornMacMmuAccessFluDbSm.h"
+#include "poller/VornMacOlpProcessorSm.h"
 #include "shadow/MacShadowSm.h"
 #include "shadow/MacShadowTable.h"
+#include "shadow/VornMactParityHandlerSm.h"
+#include "vxlan/VornMactVxlanHelper.h"
 
 namespace Hardware::VornMact {
 
@@ -73,7 +97,19 @@ class AgentSm : public Qor::PtrInterface {
   // The start: every table, ring entity, DMA block and machine that must exist before the
   // first coprocessor download. Runs once, from the redundancy gate.
   void doStartAgent();
-  // The re-download timer.
+  // A member of downloadedCoprocessor changed: the first time the machines of the agent are
+  // made; every time the coprocessor is put among those awaiting a rewrite.
+  void handleDownloaded(const Qor::String8& cop);
+  // Mounts the layer-2 RIB host input and output tables and publishes the source
+  // "localDynamic".
+  void initL2Rib();
+  // A member of redownloadedCoprocessor changed: arms the re-download timer for a waiting
+  // coprocessor.
+  void handleRedownloadedCoprocessor(const Qor::String8& cop);
+  // A member of attachedCoprocessor changed.
+  void handleAttachedCoprocessor(const Qor::String8& cop);
+  // The re-download timer: marks, rewrites from the shadow and sweeps the attached chips of
+  // the waiting coprocessors, then forgets them all.
   void handleRedownloadClock();
   // Re-reads the static entries into the shadow table and runs the re-download handler, when
   // the agent has started and the redundancy state is active.
@@ -159,6 +195,51 @@ class AgentSm : public Qor::PtrInterface {
   const VornMactInfo& mactInfo() const { return mactInfo_; }
   const VornMactInfo& cliVornMactInfo() const { return cliVornMactInfo_; }
 
+  // What the first coprocessor download makes.
+  bool everDownloaded() const { return everDownloaded_; }
+  const Qor::Ptr<VornMacAddrSmTestHelperOutput>& macAddrSmTestHelperOutput() const {
+    return macAddrSmTestHelperOutput_;
+  }
+  void macAddrSmTestHelperOutputIs(const Qor::Ptr<VornMacAddrSmTestHelperOutput>& o) { macAddrSmTestHelperOutput_ = o; }
+  const Qor::Ptr<VornMacAddrSmHelperBase>& macAddrSmHelper() const { return macAddrSmHelper_; }
+  void macAddrSmHelperIs(const Qor::Ptr<VornMacAddrSmHelperBase>& h) { macAddrSmHelper_ = h; }
+  const Qor::Ptr<Ixo::SwTunnelGroupIdManager>& swTunnelGroupIdManager() const { return swTunnelGroupIdManager_; }
+  const Qor::Ptr<VornMactVxlanHelper>& vxlanHelper() const { return vxlanHelper_; }
+  const Qor::Ptr<VornMacAddrSm>& macAddrSm() const { return macAddrSm_; }
+  const Qor::Ptr<VornMacRouterMacProgrammingSm>& routerMacProgrammingSm() const { return routerMacProgrammingSm_; }
+  const Qor::Ptr<Hardware::Vorn::RouterMacDir>& unionRouterMacDir() const { return unionRouterMacDir_; }
+  const Qor::Ptr<VornMacRouterMacDirSm>& routerMacDirSm() const { return routerMacDirSm_; }
+  const Qor::Ptr<VornMacRouterMacSm>& routerMacSm() const { return routerMacSm_; }
+  const Qor::Ptr<VornMacAgingSm>& macAgingSm() const { return macAgingSm_; }
+  const Qor::Ptr<MactPollerSmData>& mactPollerSmData() const { return mactPollerSmData_; }
+  const Qor::Ptr<VornMacAddrPollHelper>& macAddrPollHelper() const { return macAddrPollHelper_; }
+  const Qor::Ptr<VornMacFlushSm>& macFlushSm() const { return macFlushSm_; }
+  const Qor::Ptr<VornMacOlpProcessorSm>& macOlpProcessorSm() const { return macOlpProcessorSm_; }
+  const Qor::Ptr<VornMacAddrPollerSm>& macAddrPollerSm() const { return macAddrPollerSm_; }
+  const Qor::Ptr<VornMacAddrSchanSm>& macAddrSchanSm() const { return macAddrSchanSm_; }
+  const Qor::Ptr<VornMacMmuAccessFluDbSm>& mmuAccessFluDbSm() const { return mmuAccessFluDbSm_; }
+  const Qor::Ptr<VornMactCliResponse>& cliResponse() const { return cliResponse_; }
+  const Qor::Ptr<VornMacAddrPollHelper>& cliPollHelper() const { return cliPollHelper_; }
+  const Qor::Ptr<AgentCommandSm>& agentCommandSm() const { return agentCommandSm_; }
+  const Qor::Ptr<SchanAccel::CmdRingSm>& cmdRingSm() const { return cmdRingSm_; }
+  const Qor::Ptr<VornMactParityHandlerSm>& macParityHandlerSm() const { return macParityHandlerSm_; }
+  const Qor::Ptr<L2Rib::HostInput>& localDynamicHostTable() const { return localDynamicHostTable_; }
+  const Qor::Ptr<L2Rib::SourceDirEntry>& localDynamicSde() const { return localDynamicSde_; }
+  const Qor::Ptr<const L2Rib::HostOutput>& l2RibOutput() const { return l2RibOutput_; }
+
+  // One row of the first download's creation: the attribute made and the identity of each
+  // input it was given, in order (an entity's address, or an integer's value).
+  struct CreationInput {
+    const void* entity = nullptr;
+    U64 value = 0;
+    friend bool operator==(const CreationInput&, const CreationInput&) = default;
+  };
+  struct CreationRow {
+    std::string attribute;
+    std::vector<CreationInput> inputs;
+  };
+  const std::vector<CreationRow>& creationLog() const { return creationLog_; }
+
  private:
   class QorVornStatus : public Qor::Reactor<const Hardware::Vorn::Status> {
    public:
@@ -186,8 +267,43 @@ class AgentSm : public Qor::PtrInterface {
    public:
     QorRedownloadClock(AgentSm* owner, const Qor::Ptr<const Qor::Clock>& clock)
         : Qor::ClockReactor(owner, clock), owner_(owner) {}
-    void onTime() override { owner_->handleRedownloadClock(); }
+    void onTime() override {
+      if (!zombie()) owner_->handleRedownloadClock();
+    }
     void onNotifier() override { owner_->handleRedownloadClock(); }
+
+   private:
+    AgentSm* owner_;  // not owned
+  };
+  class QorDownloadedCoprocessor : public Qor::Reactor<SchanAccel::CoprocessorStatus> {
+   public:
+    QorDownloadedCoprocessor(AgentSm* owner, const Qor::Ptr<SchanAccel::CoprocessorStatus>& s)
+        : Qor::Reactor<SchanAccel::CoprocessorStatus>(owner, s), owner_(owner) {}
+    void onCoprocessor(const Qor::String8& name) override {
+      if (!zombie()) owner_->handleDownloaded(name);
+    }
+
+   private:
+    AgentSm* owner_;  // not owned
+  };
+  class QorRedownloadedCoprocessor : public Qor::Reactor<SchanAccel::CoprocessorStatus> {
+   public:
+    QorRedownloadedCoprocessor(AgentSm* owner, const Qor::Ptr<SchanAccel::CoprocessorStatus>& s)
+        : Qor::Reactor<SchanAccel::CoprocessorStatus>(owner, s), owner_(owner) {}
+    void onCoprocessor(const Qor::String8& name) override {
+      if (!zombie()) owner_->handleRedownloadedCoprocessor(name);
+    }
+
+   private:
+    AgentSm* owner_;  // not owned
+  };
+  class QorAttachedCoprocessor : public Qor::Reactor<SchanAccel::CoprocessorStatus> {
+   public:
+    QorAttachedCoprocessor(AgentSm* owner, const Qor::Ptr<SchanAccel::CoprocessorStatus>& s)
+        : Qor::Reactor<SchanAccel::CoprocessorStatus>(owner, s), owner_(owner) {}
+    void onCoprocessor(const Qor::String8& name) override {
+      if (!zombie()) owner_->handleAttachedCoprocessor(name);
+    }
 
    private:
     AgentSm* owner_;  // not owned
@@ -207,11 +323,22 @@ class AgentSm : public Qor::PtrInterface {
   void startMacTableBlocks();
   void startRemoteMacInfoDir();
   void startShadowMachines();
+  // Steps of the first download, in their order.
+  void registerRingPairs();
+  void createChildren();
+  // Makes one row of the creation: records the inputs' identities, then slot = make(inputs...).
+  template <class Slot, class Make, class... A>
+  void createRow(const char* attribute, Slot& slot, Make&& make, const A&... inputs);
+  // Copies cop's entry of downloadedCoprocessor into redownloadedCoprocessor.
+  void copyDownloadedEntry(const Qor::String8& cop);
 
   AgentSmInputs inputs_;
   std::unique_ptr<QorVornStatus> qorVornStatus_;
   std::unique_ptr<QorRedundancyStatus> qorRedundancyStatus_;
   std::unique_ptr<QorRedownloadClock> qorRedownloadClock_;
+  std::unique_ptr<QorDownloadedCoprocessor> qorDownloadedCoprocessor_;
+  std::unique_ptr<QorRedownloadedCoprocessor> qorRedownloadedCoprocessor_;
+  std::unique_ptr<QorAttachedCoprocessor> qorAttachedCoprocessor_;
 
   // Owned children, released in this order.
   Qor::Ptr<Ixo::IxoCommonSmData> acsd_;
@@ -261,6 +388,35 @@ class AgentSm : public Qor::PtrInterface {
   Qor::Ptr<SchanAccel::CoprocessorStatus> redownloadedCoprocessor_;
   Qor::Ptr<::Vorn::Interrupts::AgentInterruptData> mactInterruptData_;
   Qor::Ptr<::Vorn::Interrupts::VornHandlerSm> fapHandlerSm_;
+  // Made by the first coprocessor download, in creation order.
+  Qor::Ptr<L2Rib::HostInput> localDynamicHostTable_;
+  Qor::Ptr<L2Rib::SourceDirEntry> localDynamicSde_;
+  Qor::Ptr<const L2Rib::HostOutput> l2RibOutput_;
+  Qor::Ptr<VornMacAddrSmTestHelperOutput> macAddrSmTestHelperOutput_;
+  Qor::Ptr<VornMacAddrSmHelperBase> macAddrSmHelper_;
+  Qor::Ptr<Ixo::SwTunnelGroupIdManager> swTunnelGroupIdManager_;
+  Qor::Ptr<VornMactVxlanHelper> vxlanHelper_;
+  Qor::Ptr<VornMacAddrSm> macAddrSm_;
+  Qor::Ptr<VornMacRouterMacProgrammingSm> routerMacProgrammingSm_;
+  Qor::Ptr<Hardware::Vorn::RouterMacDir> unionRouterMacDir_;
+  Qor::Ptr<VornMacRouterMacDirSm> routerMacDirSm_;
+  Qor::Ptr<VornMacRouterMacSm> routerMacSm_;
+  Qor::Ptr<VornMacAgingSm> macAgingSm_;
+  Qor::Ptr<MactPollerSmData> mactPollerSmData_;
+  Qor::Ptr<VornMacAddrPollHelper> macAddrPollHelper_;
+  Qor::Ptr<VornMacFlushSm> macFlushSm_;
+  Qor::Ptr<VornMacOlpProcessorSm> macOlpProcessorSm_;
+  Qor::Ptr<VornMacAddrPollerSm> macAddrPollerSm_;
+  Qor::Ptr<VornMacAddrSchanSm> macAddrSchanSm_;
+  Qor::Ptr<VornMacMmuAccessFluDbSm> mmuAccessFluDbSm_;
+  Qor::Ptr<VornMactCliResponse> cliResponse_;
+  Qor::Ptr<VornMacAddrPollHelper> cliPollHelper_;
+  Qor::Ptr<AgentCommandSm> agentCommandSm_;
+  Qor::Ptr<SchanAccel::CmdRingSm> cmdRingSm_;
+  Qor::Ptr<VornMactParityHandlerSm> macParityHandlerSm_;
+  std::vector<CreationRow> creationLog_;
+  // Made by the first download for the ring state machine, its only holder once it exists.
+  Qor::Ptr<SchanAccel::CmdRingConfigStatusPairs> pairsForRingSm_;
 
   // Set by the start; DMA memory is never released.
   U32 cmdRingSize_ = kDefaultCmdRingSize;
@@ -283,6 +439,7 @@ class AgentSm : public Qor::PtrInterface {
   VornMactInfo cliVornMactInfo_;
 
   bool agentStarted_ = false;
+  bool everDownloaded_ = false;
   bool initialized_ = false;
   Qor::Seconds redownloadClockQuantum_ = 1.0;
   Qor::Seconds quietPeriod_ = 900.0;

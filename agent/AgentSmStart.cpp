@@ -280,6 +280,9 @@ void AgentSm::startRemoteMacInfoDir() {
 
 void AgentSm::startShadowMachines() {
   childIs(redownloadedCoprocessor_, "redownloadedCoprocessor");
+  qorDownloadedCoprocessor_ = std::make_unique<QorDownloadedCoprocessor>(this, downloadedCoprocessor_);
+  qorRedownloadedCoprocessor_ = std::make_unique<QorRedownloadedCoprocessor>(this, redownloadedCoprocessor_);
+  qorAttachedCoprocessor_ = std::make_unique<QorAttachedCoprocessor>(this, attachedCoprocessor_);
   macShadowSm_ = MacShadowSm::MacShadowSmIs(inputs_.bridgingConfig, inputs_.bridgingStatus, vornStatus(),
                                             remoteMacInfoDir_->hostTable(), routerMacTable_, macShadowTable_);
   const Qor::Ptr<const Qor::Clock> clock = Qor::activityManager()->clock();

@@ -69,6 +69,13 @@ Qor::Ptr<VornMactParityHandlerSm> VornMactParityHandlerSm::VornMactParityHandler
   return sm;
 }
 
+void VornMactParityHandlerSm::mactInterruptDataIs(
+    const Qor::Ptr<const ::Vorn::Interrupts::AgentInterruptData>& mactInterruptData) {
+  if (mactInterruptData == this->mactInterruptData()) return;
+  mactInterruptData_.reset();
+  if (mactInterruptData) mactInterruptData_ = std::make_unique<QorMactInterruptData>(this, mactInterruptData);
+}
+
 void VornMactParityHandlerSm::handleInterrupt(const ::Vorn::Interrupts::VornInterruptData& interruptData) {
   QTRACE(trace(), 5, "VornMactParityHandlerSm::handleInterrupt " << interruptData);
   RingLog::log("VornMactParityHandlerSm::handleInterrupt");

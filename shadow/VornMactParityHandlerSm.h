@@ -66,6 +66,12 @@ class VornMactParityHandlerSm : public Qor::PtrInterface {
       const Qor::Ptr<const Redundancy::RedundancyStatus>& redundancyStatus, const VornMactInfo& mactInfo);
   const char* fwkType() const override { return "Hardware::VornMact::VornMactParityHandlerSm"; }
 
+  // The interrupt data watched from now on (made once the port map is valid, which may be
+  // after this handler).
+  void mactInterruptDataIs(const Qor::Ptr<const ::Vorn::Interrupts::AgentInterruptData>& mactInterruptData);
+  Qor::Ptr<const ::Vorn::Interrupts::AgentInterruptData> mactInterruptData() const {
+    return mactInterruptData_ ? mactInterruptData_->notifier() : nullptr;
+  }
   // A member of the interrupt data's last-reported times changed.
   void handleInterrupt(const ::Vorn::Interrupts::VornInterruptData& interruptData);
   // Enqueues the recovery of one chip: rewrite to all attached chips, mark, rewrite, sweep.

@@ -16,6 +16,7 @@
 #include "platform/state/HostTableFlushRequestDir.h"
 #include "platform/state/Interface.h"
 #include "platform/state/L2Rib.h"
+#include "platform/state/L2RibSourceDirEntry.h"
 #include "platform/state/Mlag.h"
 #include "platform/state/RemoteMacTable.h"
 #include "platform/state/Routing.h"
@@ -92,6 +93,7 @@ constexpr std::array kStateTypes{
     StateTypeRow{"Stage::AgentConfig", &make<Stage::AgentConfig>},
     StateTypeRow{"Zup::ZupStatus", &make<Zup::ZupStatus>},
     StateTypeRow{"L2Rib::FloodSetOutput", &make<L2Rib::FloodSetOutput>},
+    StateTypeRow{"L2Rib::SourceDirEntry", &make<L2Rib::SourceDirEntry>},
 };
 
 }  // namespace
