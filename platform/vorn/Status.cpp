@@ -71,7 +71,7 @@ FapMaskType getFapMaskType(const Status& status, U8 fapId) { return getFapMaskTy
 U32 maxForFapRevMajors(const Status& status, FapType fapType, const std::function<U32(const FapRevMajor&)>& fn) {
   U32 best = 0;
   for (const auto& [chip, major] : status.fapRevMajor()) {
-    auto row = findChipRow([major](const ChipRow& r) { return r.major == major; });
+    auto row = findChipRow([major = major](const ChipRow& r) { return r.major == major; });
     if (fapType != fapTypeUnknown_ && (!row || row->fapType != fapType)) continue;
     best = std::max(best, fn(major));
   }
