@@ -33,11 +33,10 @@ class MactSchanCmd : public Hardware::Vorn::VornSchanCmdlet {
   MactCmdType cmdType_ = MactCmdType::macPoll_;
 };
 
-// The trace facility of the S-channel commands; inline, since every fill asks it.
-inline Qor::TraceFacility& schanTypesTrace() {
-  static Qor::TraceFacility& facility = Qor::traceFacility("VornMactSchanTypes");
-  return facility;
-}
+// The trace facility of the S-channel commands, looked up once when the program starts, so
+// that a fill asks it with one load.
+inline Qor::TraceFacility& kSchanTypesTraceFacility = Qor::traceFacility("VornMactSchanTypes");
+inline Qor::TraceFacility& schanTypesTrace() { return kSchanTypesTraceFacility; }
 
 inline Qor::Ptr<MactSchanCmd> mactSchanCmdFactory(const SchanAccel::Fapmask& fapmaskIn,
                                                   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus) {
