@@ -7,9 +7,9 @@
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "commands/MactSchanMacPollCmd.h"
-#include "platform/qor/FatalAssertion.h"
 #include "platform/schanaccel/HwTableBase.h"
 #include "tests/commands/CmdletTestSupport.h"
+#include "tests/support/StopText.h"
 
 namespace Hardware::VornMact {
 namespace {
@@ -78,12 +78,7 @@ TEST(SchanCmdLibraryOps, FillsStopWithoutAChipBufferOrCoreTheyCanServe) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.fill();
-      ADD_FAILURE() << "no stop";
-    } catch (const Qor::FatalAssertion& e) {
-      EXPECT_EQ(e.text(), c.text);
-    }
+    EXPECT_EQ(TestSupport::stopText(c.fill), c.text);
   }
   EXPECT_EQ(onCore1->coreInfo(), Hardware::Vorn::CoreInfo{1});
 }

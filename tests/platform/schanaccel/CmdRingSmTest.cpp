@@ -5,6 +5,7 @@
 
 #include "platform/qor/FatalAssertion.h"
 #include "tests/platform/schanaccel/CmdRingWorld.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
@@ -239,22 +240,13 @@ TEST(CmdRingConfig, ReportBeyondTheBatchesEnqueuedStopsAndAckNeverLowers) {
   auto config = SchanAccel::cmdRingConfigFactory("c");
   config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
   config->enqueueVersionInc(1);
-  try {
-    config->enqueueVersionInc(1);
-    FAIL() << "no stop";
-  } catch (const Qor::FatalAssertion& e) {
-    EXPECT_EQ(e.text(), "enqueueVersionInc beyond the batches enqueued");
-  }
+  EXPECT_EQ(TestSupport::stopText([&] { config->enqueueVersionInc(1); }),
+            "enqueueVersionInc beyond the batches enqueued");
   EXPECT_EQ(config->enqueueVersion(), 1u);
   // Two batches reported as one would let the completed version pass the enqueue version.
   config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
   config->cmdBatchEnq(SchanAccel::schanCmdsFactory());
-  try {
-    config->enqueueVersionInc(1);
-    FAIL() << "no stop";
-  } catch (const Qor::FatalAssertion& e) {
-    EXPECT_EQ(e.text(), "enqueueVersionInc below the batches enqueued");
-  }
+  EXPECT_EQ(TestSupport::stopText([&] { config->enqueueVersionInc(1); }), "enqueueVersionInc below the batches enqueued");
   EXPECT_EQ(config->enqueueVersion(), 1u);
   config->enqueueVersionInc(2);
   EXPECT_EQ(config->enqueueVersion(), 3u);
