@@ -1,0 +1,77 @@
+// The simulated switch an agent runs on end to end: the agent world with two simulated chips
+// (Fap1 and Fap2, chip type 3), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
+// 8, Fap1 as the MAC table updater, and either one coprocessor serving both chips or one per
+// chip. Static entries, VLANs and router MACs go into the mounted configuration before or
+// after the start.
+#pragma once
+
+#include <string>
+
+#include "platform/schanaccel/CoprocessorStatus.h"
+#include "platform/sim/SimCoprocessor.h"
+#include "platform/state/BridgingConfig.h"
+#include "platform/state/RouterMacDir.h"
+#include "tests/agent/AgentWorld.h"
+
+namespace AgentTest {
+
+class AgentSwitchWorld : public AgentWorld {
+ public:
+  static constexpr Hardware::ChipType kChipType = 3;
+  static constexpr const char* kCoprocessorPath = "cell/1/hardware/schanAccel/coprocessor/vornaccel";
+
+  // perChip: coprocessors "vornaccel1" (Fap1) and "vornaccel2" (Fap2); else "vornaccel0" for both.
+  explicit AgentSwitchWorld(bool perChip = false) {
+    for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), kChipType);
+    for (U16 port = 1; port <= 8; ++port) {
+      chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
+    }
+    chipStatus->macTableUpdaterIs("Fap1");
+    chipStatus->portMapVersionNumberIs(1);
+    em->entityIs("bridging/config", config);
+    if (perChip) {
+      for (U8 fap : {1, 2}) {
+        coprocessors->coprocessorIs("vornaccel" + std::to_string(fap),
+                                    SchanAccel::Coprocessor(SchanAccel::Fapmask::of(SchanAccel::FapId(fap))));
+      }
+    } else {
+      coprocessors->coprocessorIs("vornaccel0", SchanAccel::Coprocessor(sim.fapmask()));
+    }
+    em->entityIs(kCoprocessorPath, coprocessors);
+  }
+
+  void staticMacIs(U16 vlan, const Ovix::EthAddr& mac, const std::string& intf) {
+    config->fdbConfigIs(vlan)->configuredHostIs(Bridging::ConfiguredHost{mac, Ovix::IntfId(intf)});
+  }
+  // A VLAN whose members are Ethernet1 and Cpu, and a router MAC in it from producer "p1".
+  void routerMacIs(U16 vlan, const Ovix::EthAddr& mac) {
+    auto v = config->vlanConfigIs(Bridging::VlanId(vlan));
+    v->intfIs("Ethernet1");
+    v->intfIs("Cpu");
+    const Qor::Ptr<Qor::Dir> dir = em->getDir("hardware/vorn/routerMacDir");
+    Qor::Ptr<Hardware::Vorn::RouterMacDir> producer = dir->entity<Hardware::Vorn::RouterMacDir>("p1");
+    if (!producer) {
+      producer = Qor::makePtr<Hardware::Vorn::RouterMacDir>("p1");
+      producer->hasNotificationActiveIs(true);
+      dir->entityIs("p1", producer);
+    }
+    producer->routerMacIs(Hardware::Vorn::RouterMacEntry{vlan, mac}, true);
+  }
+  // Starts the agent and runs the loop until the first download and everything it set off
+  // are done.
+  Hardware::VornMact::AgentSm& start() {
+    startAgent();
+    Qor::activityManager()->runUntilIdle();
+    return sm();
+  }
+  // Runs the loop for dt seconds of the manual clock.
+  static void advance(Qor::Seconds dt) { Qor::activityManager()->advance(dt); }
+
+  bool chipHolds(U8 fap, const Ovix::EthAddr& mac, U16 vlan) const { return sim.chip(fap).entry(mac, vlan).has_value(); }
+
+  Sim::SimCoprocessor sim;
+  Qor::Ptr<Bridging::Config> config = Qor::makePtr<Bridging::Config>("config");
+  Qor::Ptr<SchanAccel::CoprocessorStatus> coprocessors = Qor::makePtr<SchanAccel::CoprocessorStatus>("vornaccel");
+};
+
+}  // namespace AgentTest
