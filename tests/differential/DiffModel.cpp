@@ -1,0 +1,95 @@
+#include "tests/differential/DiffModel.h"
+
+#include <sstream>
+
+#include "tests/macaddr/MacAddrTestWorld.h"
+
+namespace DiffTest {
+namespace {
+
+// A chip learns with age status 7; each aging pass lowers it and removes an entry at 0.
+constexpr U8 kLearnedAge = 7;
+
+std::string hex(U32 v) {
+  std::ostringstream os;
+  os << "0x" << std::hex << v;
+  return os.str();
+}
+
+// What a static entry's interface programs: its system port, or the LAG's destination.
+std::string staticDestination(U32 intf) {
+  if (intf < 4) return "port " + std::to_string(kFirstPort + intf);
+  return "lag 0xc005";
+}
+std::string staticShadowDestination(U32 intf) {
+  if (intf < 4) return "DestinationId(" + std::to_string(kFirstPort + intf) + ", 2)";
+  return "DestinationId(49157, 3)";  // 0xC005: LAG 5
+}
+
+}  // namespace
+
+std::string keyText(U8 host, U16 vlan) {
+  std::ostringstream os;
+  os << MacAddrTest::mac(host) << "/" << vlan;
+  return os.str();
+}
+
+void DiffModel::apply(const Op& op) {
+  const Key k{op.host, op.vlan};
+  switch (op.kind) {
+    case OpKind::staticSet:
+      statics_[k] = op.arg;
+      break;
+    case OpKind::staticDel:
+      statics_.erase(k);
+      break;
+    case OpKind::remoteAdd:
+      remotes_[k] = op.arg;
+      break;
+    case OpKind::remoteDel:
+      remotes_.erase(k);
+      break;
+    case OpKind::learn:
+      learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+      break;
+    case OpKind::aging:
+      for (auto it = learned_.begin(); it != learned_.end();) {
+        if (it->second.age == 0) {
+          it = learned_.erase(it);
+        } else {
+          --it->second.age;
+          ++it;
+        }
+      }
+      break;
+    case OpKind::hold:
+    case OpKind::release:
+    case OpKind::quiesce:
+      break;
+  }
+}
+
+TableView DiffModel::expected() const {
+  TableView v;
+  for (const char* t : {"chip1", "chip2", "shadow", "macTableIn"}) v[t];
+  for (const auto& [k, intf] : statics_) {
+    const std::string key = keyText(k.host, k.vlan);
+    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + staticDestination(intf) + " sw");
+    v["shadow"].insert(key + " configuredStatic " + staticShadowDestination(intf));
+    v["macTableIn"].insert(key + " " + kStaticIntfs[intf] + " configuredStatic");
+  }
+  for (const auto& [k, fec] : remotes_) {
+    const std::string key = keyText(k.host, k.vlan);
+    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " fec " + hex(fec) + " sw");
+    v["shadow"].insert(key + " remoteConfigured DestinationId(" + std::to_string(fec) + ", 5)");
+    v["macTableIn"].insert(key + " Vxlan1 remoteConfigured");
+  }
+  for (const auto& [k, l] : learned_) {
+    const std::string key = keyText(k.host, k.vlan);
+    v["chip1"].insert(key + " port " + std::to_string(l.port) + " dyn");
+    v["macTableIn"].insert(key + " Ethernet" + std::to_string(l.port - kFirstPort + 1) + " learnedDynamic");
+  }
+  return v;
+}
+
+}  // namespace DiffTest

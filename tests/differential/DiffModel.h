@@ -1,0 +1,40 @@
+// The reference model of a differential run: what every chip's MAC table, the shadow table and
+// macTableIn must hold at a quiescent point, kept from the operations alone. Each table is a
+// set of text rows, so agent and model compare exactly and a difference prints readably.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "tests/differential/DiffOp.h"
+
+namespace DiffTest {
+
+// Table name ("chip1", "chip2", "shadow", "macTableIn") to its rows.
+using TableView = std::map<std::string, std::set<std::string>>;
+
+class DiffModel {
+ public:
+  void apply(const Op& op);
+  TableView expected() const;
+
+ private:
+  struct Key {
+    U8 host;
+    U16 vlan;
+    friend auto operator<=>(const Key&, const Key&) = default;
+  };
+  struct Learned {
+    U16 port;
+    U8 age;
+  };
+  std::map<Key, U32> statics_;  // interface index
+  std::map<Key, U32> remotes_;  // FEC
+  std::map<Key, Learned> learned_;
+};
+
+// The row texts shared by the model and the agent's side.
+std::string keyText(U8 host, U16 vlan);
+
+}  // namespace DiffTest

@@ -1,0 +1,77 @@
+#include "tests/differential/DiffOp.h"
+
+#include <iterator>
+
+namespace DiffTest {
+namespace {
+
+constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
+                                      "aging",     "hold",      "release",   "quiesce"};
+
+template <class T, std::size_t N>
+T pick(std::mt19937_64& rng, const T (&values)[N]) {
+  return values[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Op& op) {
+  os << kKindNames[static_cast<std::size_t>(op.kind)];
+  switch (op.kind) {
+    case OpKind::staticSet:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " " << kStaticIntfs[op.arg];
+    case OpKind::learn:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " port " << op.arg;
+    case OpKind::remoteAdd:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " 0x" << std::hex << op.arg << std::dec;
+    case OpKind::staticDel:
+    case OpKind::remoteDel:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
+    case OpKind::release:
+      return os << " " << op.arg;
+    default:
+      return os;
+  }
+}
+
+std::vector<Op> generateOps(U64 seed, std::size_t count) {
+  std::mt19937_64 rng(seed);
+  // Weights by kind, in OpKind order.
+  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 3, 3});
+  std::vector<Op> ops;
+  ops.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    Op op{static_cast<OpKind>(kind(rng))};
+    op.vlan = pick(rng, kVlans);
+    switch (op.kind) {
+      case OpKind::staticSet:
+        op.host = pick(rng, kStaticHosts);
+        op.arg = std::uniform_int_distribution<U32>(0, std::size(kStaticIntfs) - 1)(rng);
+        break;
+      case OpKind::staticDel:
+        op.host = pick(rng, kStaticHosts);
+        break;
+      case OpKind::remoteAdd:
+        op.host = pick(rng, kRemoteHosts);
+        op.arg = pick(rng, kRemoteFecs);
+        break;
+      case OpKind::remoteDel:
+        op.host = pick(rng, kRemoteHosts);
+        break;
+      case OpKind::learn:
+        op.host = pick(rng, kLearnHosts);
+        op.arg = kFirstPort + std::uniform_int_distribution<U32>(0, 3)(rng);
+        break;
+      case OpKind::release:
+        op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);
+        break;
+      default:
+        break;
+    }
+    ops.push_back(op);
+  }
+  ops.push_back(Op{OpKind::quiesce});
+  return ops;
+}
+
+}  // namespace DiffTest

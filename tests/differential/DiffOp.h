@@ -1,0 +1,46 @@
+// One operation of a differential run, and the seeded generator of operation lists.
+#pragma once
+
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "platform/qor/Types.h"
+
+namespace DiffTest {
+
+enum class OpKind : U8 {
+  staticSet,   // a configured static entry on an interface, added or changed
+  staticDel,   // the configured static entry removed
+  remoteAdd,   // a remote host behind the VXLAN tunnel, added or changed
+  remoteDel,   // the remote host removed
+  learn,       // the updater chip learns or moves a host from traffic
+  aging,       // one aging pass on every chip
+  hold,        // completions held from now on
+  release,     // held completions released one batch at a time
+  quiesce,     // completions released and a full poll: agent and model compared
+};
+
+struct Op {
+  OpKind kind;
+  U8 host = 0;  // the MAC's last byte
+  U16 vlan = 10;
+  U32 arg = 0;  // interface index, system port, FEC, or batch count
+};
+
+std::ostream& operator<<(std::ostream& os, const Op& op);
+
+// The hosts each kind of entry is drawn from; pools are disjoint so that no software entry is
+// ever learned over in the data plane.
+inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6};
+inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
+inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
+inline constexpr U16 kVlans[] = {10, 20};
+inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4", "Port-Channel1"};
+inline constexpr U16 kFirstPort = 17;  // Ethernet1; the ports run on to Ethernet4
+inline constexpr U32 kRemoteFecs[] = {0x101, 0x102, 0x1234};
+
+// Random operations of a seed, with a quiescent point every few and one at the end.
+std::vector<Op> generateOps(U64 seed, std::size_t count);
+
+}  // namespace DiffTest

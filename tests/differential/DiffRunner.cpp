@@ -1,0 +1,176 @@
+#include "tests/differential/DiffRunner.h"
+
+#include <exception>
+#include <sstream>
+
+#include "platform/qor/ActivityManager.h"
+#include "platform/sim/SimLearning.h"
+#include "tests/differential/DiffWorld.h"
+
+namespace DiffTest {
+namespace {
+
+std::string hex(U64 v) {
+  std::ostringstream os;
+  os << "0x" << std::hex << v;
+  return os.str();
+}
+
+std::string chipRow(const Sim::SimMacEntry& e) {
+  std::ostringstream os;
+  os << e.mac() << "/" << e.vsi();
+  if (e.fec()) {
+    os << " fec " << hex(e.payload() & 0x1FFFF);
+  } else if (e.hwLagBits() != 0) {
+    os << " lag " << hex(e.payload() & 0xFFFF);
+  } else if (e.sysport()) {
+    os << " port " << (e.payload() & 0xFFFF);
+  } else {
+    os << " payload " << hex(e.payload());
+  }
+  if (e.dynamic() && !e.swProgrammed()) os << " dyn";
+  if (e.swProgrammed()) os << " sw";
+  return os.str();
+}
+
+TableView agentView(const DiffWorld& w) {
+  TableView v;
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    auto& rows = v["chip" + std::to_string(fap)];
+    for (const Sim::SimMacEntry& e : w.sim.chip(fap).entries()) rows.insert(chipRow(e));
+  }
+  auto& shadow = v["shadow"];
+  for (const auto& [idx, e] : w.tables.shadow->arrayEntry()) {
+    std::ostringstream os;
+    os << e.hostKey.address << "/" << e.hostKey.fid << " " << e.entryType << " " << e.destination;
+    shadow.insert(os.str());
+  }
+  auto& in = v["macTableIn"];
+  for (const auto& [k, e] : w.tables.macTableIn->macEntry()) {
+    std::ostringstream os;
+    os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
+    in.insert(os.str());
+  }
+  return v;
+}
+
+// Rows only one side holds, table by table; empty when they agree.
+std::string differenceOf(const TableView& agent, const TableView& model) {
+  std::ostringstream os;
+  for (const auto& [table, expected] : model) {
+    const auto it = agent.find(table);
+    const std::set<std::string> none;
+    const std::set<std::string>& held = it == agent.end() ? none : it->second;
+    for (const std::string& r : expected) {
+      if (!held.contains(r)) os << "  " << table << ": missing   " << r << "\n";
+    }
+    for (const std::string& r : held) {
+      if (!expected.contains(r)) os << "  " << table << ": unexpected " << r << "\n";
+    }
+  }
+  return os.str();
+}
+
+void quiesce(DiffWorld& w) {
+  auto& cop = w.sim.coprocessor();
+  cop.holdCompletionsIs(false);
+  while (cop.heldBatches() != 0) {
+    cop.releaseBatches(cop.heldBatches());
+    w.run();
+  }
+  w.run();
+  w.nextPoll();
+}
+
+void applyToWorld(DiffWorld& w, const Op& op) {
+  const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
+  switch (op.kind) {
+    case OpKind::staticSet:
+      w.bridgingConfig->fdbConfigIs(op.vlan)->configuredHostIs(
+          Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
+      break;
+    case OpKind::staticDel:
+      if (auto fdb = w.bridgingConfig->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
+      break;
+    case OpKind::remoteAdd:
+      w.helper->addRemoteHost(key, "Vxlan1", op.arg, 1, false, Bridging::EntryType::remoteConfigured, false);
+      break;
+    case OpKind::remoteDel:
+      if (w.tables.macTableIn->macEntry(key) != nullptr) {
+        w.helper->removeHost(key, Bridging::EntryType::remoteConfigured);
+      }
+      break;
+    case OpKind::learn:
+      Sim::dataPlaneLearn(w.sim.chip(kUpdater), key.mac, op.vlan, static_cast<U16>(op.arg));
+      break;
+    case OpKind::aging:
+      w.agingPass();
+      break;
+    case OpKind::hold:
+      w.sim.coprocessor().holdCompletionsIs(true);
+      break;
+    case OpKind::release:
+      w.sim.coprocessor().releaseBatches(op.arg);
+      break;
+    case OpKind::quiesce:
+      quiesce(w);
+      break;
+  }
+  w.run();
+}
+
+}  // namespace
+
+RunResult runOps(const std::vector<Op>& ops) {
+  Qor::ActivityManager manager(Qor::Clock::Mode::manual);
+  Qor::ActivityManagerScope scope(manager);
+  std::size_t step = 0;
+  try {
+    DiffWorld w;
+    DiffModel model;
+    for (; step < ops.size(); ++step) {
+      applyToWorld(w, ops[step]);
+      model.apply(ops[step]);
+      if (ops[step].kind != OpKind::quiesce) continue;
+      const std::string d = differenceOf(agentView(w), model.expected());
+      if (!d.empty()) return RunResult{false, step, d};
+    }
+  } catch (const std::exception& e) {
+    return RunResult{false, step, std::string("  stopped: ") + e.what() + "\n"};
+  }
+  return RunResult{};
+}
+
+std::vector<Op> shrinkOps(std::vector<Op> ops, const RunResult& failure) {
+  ops.resize(failure.step + 1);
+  if (ops.back().kind != OpKind::quiesce) ops.push_back(Op{OpKind::quiesce});
+  // Drops each operation but the final quiescent point while the list still disagrees; repeats
+  // until a whole pass drops nothing.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    for (std::size_t i = ops.size() - 1; i-- > 0;) {
+      std::vector<Op> shorter = ops;
+      shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
+      const RunResult r = runOps(shorter);
+      if (!r.agreed) {
+        shorter.resize(r.step + 1);
+        if (shorter.back().kind != OpKind::quiesce) shorter.push_back(Op{OpKind::quiesce});
+        ops = std::move(shorter);
+        dropped = true;
+        if (i > ops.size() - 1) i = ops.size() - 1;
+      }
+    }
+  }
+  return ops;
+}
+
+std::string failureReport(U64 seed, const RunResult& failure, const std::vector<Op>& shortest) {
+  std::ostringstream os;
+  os << "seed " << seed << ": agent and model disagree at step " << failure.step << "\n"
+     << failure.difference << "shortest operation list (" << shortest.size() << "):\n";
+  for (std::size_t i = 0; i < shortest.size(); ++i) os << "  " << i << ": " << shortest[i] << "\n";
+  os << "difference of the shortest list:\n" << runOps(shortest).difference;
+  return os.str();
+}
+
+}  // namespace DiffTest

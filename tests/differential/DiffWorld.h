@@ -1,0 +1,111 @@
+// The switch a differential run drives: two simulated chips of chip type 3 (chip 1 is the MAC
+// table updater, polled over "pollerRing"; aging passes go over "agingRing"), the chip helper
+// and the MAC writer on "cmdRing", the forwarding-abstraction layer's machine over the bridging
+// configuration, and the poller over the same shadow, pending table and macTableIn. Ethernet1
+// to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5.
+#pragma once
+
+#include "commands/MactSchanAgingCmd.h"
+#include "platform/ixo/MacAddrSm.h"
+#include "platform/lodex/EntityManager.h"
+#include "poller/VornMacAddrPollerSm.h"
+#include "src-includes/VornMact/VornMactUtils.h"
+#include "tests/macaddr/MacAddrTestWorld.h"
+#include "tests/vxlan/VxlanWorld.h"
+
+namespace DiffTest {
+
+using namespace Hardware::VornMact;
+
+inline constexpr U8 kUpdater = 1;
+inline constexpr U8 kOtherChip = 2;
+inline constexpr Qor::Seconds kPollInterval = 10;
+inline constexpr const char* kSlot = "Linecard1";
+
+struct DiffWorld {
+  DiffWorld() : sim({{kUpdater, 3}, {kOtherChip, 3}}, {"cmdRing", "pollerRing", "agingRing"}), tables(sim.vornStatus()) {
+    auto& s = *sim.vornStatus();
+    s.systemPhyPortIdIs("Ethernet3", 19);
+    s.systemPhyPortIdIs("Ethernet4", 20);
+    s.lagMemberIdIs("Port-Channel1", "Ethernet1", 0);
+    s.lagMemberIdIs("Port-Channel1", "Ethernet2", 1);
+    s.slotInfoIs(kSlot, 0x100 | kUpdater);
+    s.slotFapTypeIs(kSlot, 3);
+    s.macTableUpdaterIs(kSlot);
+    cliConfig->hwMacTablePollingIntervalIs(kPollInterval);
+
+    helper = tables.hardwareHelper(sim.ring(0).config);
+    writer = VornMacAddrSchanSm::VornMacAddrSchanSmIs(Qor::activityManager()->clock(), sim.ring(0).config,
+                                                      sim.ring(0).status, 4505, tables.macHostTable,
+                                                      sim.attachedCoprocessor(), sim.vornStatus(), tables.pending);
+    macAddrSm = Qor::makePtr<Ixo::MacAddrSm>(acsd, nullptr, tables.macTableIn, nullptr, tables.bridgingStatus, nullptr,
+                                             bridgingConfig, nullptr, nullptr, nullptr, nullptr, nullptr, helper,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr);
+    macAddrSm->hasNotificationActiveIs(true);
+    macAddrSm->initializedIs(true);
+
+    const U32 chunks = lemHwTableChunks(3);
+    const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", lemChunkByteOffset(chunks + 1, 2048));
+    const VornMactInfo info{copy.busAddress, reinterpret_cast<U64>(copy.mapped), false, 2048, chunks};
+    routing->routingIs(true);
+    data->routerMacTableIs(routerMacTable);
+    pollHelper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring(1).config, sim.ring(1).status, sim.vornStatus(),
+                                                     tables.lagDestIdMapping, nullptr, routing, routing6, data,
+                                                     pollerFlushTable, pollerStatus);
+    poller = Qor::makePtr<VornMacAddrPollerSm>(
+        nullptr, Qor::activityManager()->clock(), sim.ring(1).status, sim.attachedCoprocessor(), tables.macTableIn,
+        cliConfig, sim.vornStatus(), tables.lagDestIdMapping, bridgingConfig, tables.bridgingStatus, routerMacTable,
+        vxlan.mlagHostTableAfterCodef, vxlan.mlagStatus, helper, pollHelper, pollerFlushTable, em,
+        tables.macFlushTable, vxlanHelper, tables.shadow, tables.pending, olpStatus, redundancy, ssoConfig, vxlan.acsd,
+        pollerStatus, vxlan.l2RibOutput);
+  }
+  ~DiffWorld() {
+    poller = nullptr;
+    macAddrSm = nullptr;
+    writer = nullptr;
+    helper = nullptr;
+  }
+  DiffWorld(const DiffWorld&) = delete;
+  DiffWorld& operator=(const DiffWorld&) = delete;
+
+  void run() { sim.run(); }
+  // One aging pass on every chip, over the aging ring.
+  void agingPass() {
+    auto cmds = SchanAccel::schanCmdsFactory();
+    cmds->cmdIs(Qor::makePtr<MactSchanAgingCmd>(sim.fapmask(), sim.vornStatus()));
+    sim.enqueue(cmds, 2);
+    run();
+  }
+  // Up to the next poll period: the poller polls the updater chip and synchronises.
+  void nextPoll() {
+    Qor::activityManager()->advance(kPollInterval);
+    run();
+  }
+
+  Sim::SimSystem sim;
+  MacAddrTest::Tables tables;
+  Qor::Ptr<VornMacAddrSmHelper> helper;
+  Qor::Ptr<VornMacAddrSchanSm> writer;
+  Qor::Ptr<Ixo::IxoCommonSmData> acsd = Qor::makePtr<Ixo::IxoCommonSmData>("acsd");
+  Qor::Ptr<Bridging::Config> bridgingConfig = Qor::makePtr<Bridging::Config>("bridgingConfig");
+  Qor::Ptr<Ixo::MacAddrSm> macAddrSm;
+
+  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
+  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
+  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
+  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
+  Qor::Ptr<MacFlushTable> pollerFlushTable = MacFlushTable::MacFlushTableIs();
+  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
+  Qor::Ptr<VornMacAddrPollHelper> pollHelper;
+  VxlanWorld vxlan;
+  Qor::Ptr<VornMactVxlanHelper> vxlanHelper = vxlan.helper();
+  Qor::Ptr<Hardware::Vorn::CliConfig> cliConfig = Qor::makePtr<Hardware::Vorn::CliConfig>("cli");
+  Qor::Ptr<Lodex::EntityManager> em = Qor::makePtr<Lodex::EntityManager>();
+  Qor::Ptr<MactReqEnabledStatus> olpStatus = Qor::makePtr<MactReqEnabledStatus>();
+  Qor::Ptr<Redundancy::RedundancyStatus> redundancy = Qor::makePtr<Redundancy::RedundancyStatus>();
+  Qor::Ptr<Stage::AgentConfig> ssoConfig = Qor::makePtr<Stage::AgentConfig>("MactAgent");
+  Qor::Ptr<VornMacAddrPollerSm> poller;
+};
+
+}  // namespace DiffTest

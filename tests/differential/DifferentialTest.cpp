@@ -1,0 +1,32 @@
+// The differential test's fixed seeds: each drives the switch and the reference model with the
+// same random operations and must agree at every quiescent point.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "tests/differential/DiffRunner.h"
+
+namespace {
+
+using namespace DiffTest;
+
+constexpr U64 kFirstSeed = 1;
+constexpr U64 kSeeds = 24;
+constexpr std::size_t kOpsPerSeed = 300;
+
+TEST(Differential, FixedSeedsAgreeWithTheModelAtEveryQuiescentPoint) {
+  std::size_t ops = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (U64 seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+    const std::vector<Op> list = generateOps(seed, kOpsPerSeed);
+    const RunResult r = runOps(list);
+    ops += list.size();
+    if (!r.agreed) ADD_FAILURE() << failureReport(seed, r, shrinkOps(list, r));
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cout << "differential: " << kSeeds << " seeds, " << ops << " operations, "
+            << static_cast<U64>(static_cast<double>(ops) / seconds) << " operations per second\n";
+}
+
+}  // namespace
