@@ -25,6 +25,14 @@ MacShadowEntry asRecordHoldsIt(const MacShadowEntry& e) {
                         static_cast<Bridging::EntryType>(Bridging::entryTypeValue(e.entryType) & 0xF)};
 }
 
+// A record this table never writes: an entry type without a row, or a learned or controller
+// entry that drops, which the chip's insert refuses (a download of it would stop).
+bool isDamagedRecord(const MacShadowEntry& e) {
+  return Bridging::isEntryTypeInvalid(e.entryType) ||
+         (Bridging::entryTypeHas(e.entryType, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController) &&
+          e.destination.idType() == Hardware::Vorn::DestinationId::drop().idType());
+}
+
 }  // namespace
 
 MacShadowTable::MacShadowTable(const Qor::Name& name, U8* buf, U32 maxEntries,
@@ -73,24 +81,30 @@ void MacShadowTable::clearShadow() {
 // another writer may have): the first, by index, is kept and each later one cleared and freed,
 // since no delete could ever reach it and every download would send it again. The header counts
 // the valid records it was written with; numEntries and the header then count those kept.
+// A damaged record (isDamagedRecord) is cleared and freed the same way.
 void MacShadowTable::syncShadow() {
   Qor::assertThat(!initialized_, "!initialized()");
   U32 macCount = 0;
   U32 duplicates = 0;
+  U32 damaged = 0;
   for (U32 idx = 1; idx <= maxEntries_; ++idx) {
     MactShadowRawEntry raw(getRawEntry(idx));
     if (raw.valid() && raw.valid2()) {
       ++macCount;
       const MacShadowEntry entry = makeShadowEntry(raw);
       const U32 kept = keyEntry_.value(entry.hostKey);
-      if (kept == 0) {
+      if (isDamagedRecord(entry)) {
+        ++damaged;
+        QTRACE(trace(), 2, "MacShadowTable::" << "syncShadow" << " idx:" << idx << " holds a damaged record " << entry);
+      } else if (kept == 0) {
         arrayEntry_.set(idx, entry);
         keyEntry_.set(entry.hostKey, idx);
         continue;
+      } else {
+        ++duplicates;
+        QTRACE(trace(), 2, "MacShadowTable::" << "syncShadow" << " idx:" << idx << " holds " << entry.hostKey
+                                              << " again; idx:" << kept << " keeps it");
       }
-      ++duplicates;
-      QTRACE(trace(), 2, "MacShadowTable::" << "syncShadow" << " idx:" << idx << " holds " << entry.hostKey
-                                            << " again; idx:" << kept << " keeps it");
     }
     std::memset(raw.bytes(), 0, kShadowRecordBytes);
     freeEntry_.enq(idx);
@@ -100,7 +114,8 @@ void MacShadowTable::syncShadow() {
   if (duplicates != 0) {
     RingLog::log("MacShadowTable::", "syncShadow", " dropped ", duplicates, " records of keys held twice");
   }
-  numEntries_ = macCount - duplicates;
+  if (damaged != 0) RingLog::log("MacShadowTable::", "syncShadow", " dropped ", damaged, " damaged records");
+  numEntries_ = macCount - duplicates - damaged;
   hdr.numEntriesIs(numEntries_);
   RingLog::log("MacShadowTable::", "syncShadow", " number of entries synced ", numEntries_);
 }

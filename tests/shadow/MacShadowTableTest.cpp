@@ -6,6 +6,7 @@
 #include "commands/MactSchanTraverseCmd.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
+#include "platform/sim/SimSystem.h"
 #include "shadow/MacShadowTable.h"
 
 namespace {
@@ -362,4 +363,27 @@ TEST(MacShadowTable, DownloadOfAnUnsupportedChipTypeStops) {
   } catch (const Qor::FatalAssertion& e) {
     EXPECT_EQ(e.text(), "0 && \"Invalid ChipType\"");
   }
+}
+
+// A kept image can hold records this table never writes; the download of one would stop the
+// agent in the chip's insert. Found by fuzz/MacShadowTableFuzz: a valid record of entry type 0
+// (learned) with destination id type 0 (drop).
+TEST(MacShadowTable, AKeptImageDropsDamagedRecordsAndDownloadsTheRest) {
+  Region region(4);
+  region.headerIs(0xFABDDBAF, 48, 4, 3);
+  region.recordIs(1, 0xA1, 0x3);
+  region.recordIs(2, 0xA2, 0x3);
+  region.record(2)[10] = 0x3 | (0 << 2) | (0 << 6);  // learned, drop destination
+  region.recordIs(3, 0xA3, 0x3);
+  region.record(3)[10] = 0x3 | (13 << 2) | (2 << 6);  // entry type 13 has no row
+  Sim::SimSystem sim({{1, 3}});
+  auto table = region.table(sim.vornStatus(), true);
+  EXPECT_EQ(table->numEntries(), 1U);
+  EXPECT_EQ(region.bytes[12], 1) << "header count";
+  EXPECT_EQ(table->hasEntry(HostKey{10, mac(0xA1)}), 1U);
+  for (U32 idx : {2U, 3U}) EXPECT_EQ(bytesAt(region.record(idx), 12), std::vector<U8>(12, 0)) << idx;
+  EXPECT_EQ(std::vector<U32>(table->freeEntry().begin(), table->freeEntry().end()), (std::vector<U32>{2, 3, 4}));
+  sim.enqueue(table->download("gen3", sim.fapmask()));
+  sim.run();
+  EXPECT_EQ(sim.chip(1).entryCount(), 1U);
 }
