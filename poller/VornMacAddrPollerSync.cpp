@@ -36,21 +36,30 @@ class PollSync {
         flushTable_(*poller.pollerMacFlushTable()) {}
 
   void run() {
-    if (poller_.pollerStatus()->currPollType() == macPoll_) removeMissingEntries();
     receiveFec_ = vornFecReceiveL2FecIndex(vornStatus_);
     dropFec_ = vornFecDropFecIndex(vornStatus_);
-    // Handlers of the writes below never touch the picture, so it is walked in place and
-    // emptied once at the end, keeping the ignored all-zero MAC entries.
+    // Handlers of the writes below never touch the picture, so it is walked in place. The
+    // removal of missing entries reads the picture, and only keys the picture lacks, which
+    // this walk never touches: it may run after the walk, and not at all when every key of
+    // macTableIn is a polled key.
     std::vector<VornMacTableEntry> kept;
     for (const auto& [key, entry] : macTable_.macEntry()) {
       if (!handlePolledEntry(entry)) kept.push_back(entry);
     }
-    macTable_.macEntryDelAll();
-    for (VornMacTableEntry& e : kept) macTable_.macEntryIs(std::move(e));
+    if (poller_.pollerStatus()->currPollType() == macPoll_ && polledKeysInMacTableIn_ != macTableIn_.macEntry().size()) removeMissingEntries();
+    emptyPicture(kept);
     flushRemoteMacs();
   }
 
  private:
+  // Deletes every entry but the ignored ones, last stored first, so that no deletion moves
+  // another entry.
+  void emptyPicture(std::vector<VornMacTableEntry>& kept) {
+    const std::vector<Bridging::MacVlanPair> keys = macTable_.macEntry().keys();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) macTable_.macEntryDel(*it);
+    for (VornMacTableEntry& e : kept) macTable_.macEntryIs(std::move(e));
+  }
+
   bool protectedFromRemoval(const Bridging::MacVlanPair& key) const {
     const PendingMacTable* pending = poller_.pendingLearnedRemoteMacTable().get();
     if (pending != nullptr && pending->macEntry(key)) return true;
@@ -82,6 +91,7 @@ class PollSync {
     if (isAllZeroIgnored(e)) {
       QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " Ignoring all-zeroes mac address: " << "on Intf "
                                                      << e.intfName << ", vlan " << e.key.vlanId);
+      if (macTableIn_.macEntry(e.key) != nullptr) ++polledKeysInMacTableIn_;
       return false;
     }
     if (e.destId.idType() == static_cast<U8>(DestIdType::fec) && e.destId.value() != receiveFec_) {
@@ -93,6 +103,7 @@ class PollSync {
     QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
                                       << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
                                       << p.tunnelId());
+    ++polledKeysInMacTableIn_;  // every way on from here leaves the key in macTableIn
     const MacAddressTableEntry* x = macTableIn_.macEntry(e.key);
     if (x == nullptr) {
       macTableIn_.macEntryIs(p);
@@ -229,6 +240,8 @@ class PollSync {
   U32 dropFec_ = 0;
   std::set<S32> remoteFlushVlans_;
   bool flushAllRemote_ = false;
+  // Polled keys that macTableIn holds after their handling.
+  std::size_t polledKeysInMacTableIn_ = 0;
 };
 
 }  // namespace
