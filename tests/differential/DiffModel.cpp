@@ -39,6 +39,7 @@ void DiffModel::apply(const Op& op) {
   switch (op.kind) {
     case OpKind::staticSet:
       statics_[k] = op.arg;
+      learned_.erase(k);
       break;
     case OpKind::staticDel:
       statics_.erase(k);
@@ -50,7 +51,7 @@ void DiffModel::apply(const Op& op) {
       remotes_.erase(k);
       break;
     case OpKind::learn:
-      learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+      if (!statics_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
       break;
     case OpKind::aging:
       for (auto it = learned_.begin(); it != learned_.end();) {
@@ -62,11 +63,26 @@ void DiffModel::apply(const Op& op) {
         }
       }
       break;
+    case OpKind::flush:
+      pendingFlushes_.push_back(op);
+      break;
+    case OpKind::quiesce:
+      for (const Op& f : pendingFlushes_) flush(f);
+      pendingFlushes_.clear();
+      break;
     case OpKind::hold:
     case OpKind::release:
-    case OpKind::quiesce:
       break;
   }
+}
+
+// A flush takes the chip-learned entries of its VLAN on its port; a LAG holds none of them.
+void DiffModel::flush(const Op& f) {
+  std::erase_if(learned_, [&f](const auto& kv) {
+    const bool vlan = f.vlan == 0 || kv.first.vlan == f.vlan;
+    const bool intf = f.arg == 0 || (f.arg <= 4 && kv.second.port == kFirstPort + f.arg - 1);
+    return vlan && intf;
+  });
 }
 
 TableView DiffModel::expected() const {

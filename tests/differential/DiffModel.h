@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/differential/DiffOp.h"
 
@@ -20,6 +21,8 @@ class DiffModel {
   TableView expected() const;
 
  private:
+  void flush(const Op& f);
+
   struct Key {
     U8 host;
     U16 vlan;
@@ -32,6 +35,8 @@ class DiffModel {
   std::map<Key, U32> statics_;  // interface index
   std::map<Key, U32> remotes_;  // FEC
   std::map<Key, Learned> learned_;
+  // Flushes run at the next poll, so they take what was learned up to then.
+  std::vector<Op> pendingFlushes_;
 };
 
 // The row texts shared by the model and the agent's side.

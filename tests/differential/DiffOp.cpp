@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -27,6 +27,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     case OpKind::staticDel:
     case OpKind::remoteDel:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
+    case OpKind::flush:
+      return os << " vlan " << op.vlan << " " << (op.arg == 0 ? "every interface" : kStaticIntfs[op.arg - 1]);
     case OpKind::release:
       return os << " " << op.arg;
     default:
@@ -37,7 +39,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order.
-  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 3, 3});
+  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 3, 3});
   std::vector<Op> ops;
   ops.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -61,6 +63,10 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
       case OpKind::learn:
         op.host = pick(rng, kLearnHosts);
         op.arg = kFirstPort + std::uniform_int_distribution<U32>(0, 3)(rng);
+        break;
+      case OpKind::flush:
+        op.vlan = pick(rng, kFlushVlans);
+        op.arg = std::uniform_int_distribution<U32>(0, std::size(kStaticIntfs))(rng);
         break;
       case OpKind::release:
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);

@@ -79,6 +79,8 @@ void quiesce(DiffWorld& w) {
     w.run();
   }
   w.run();
+  // The first poll starts the flushes queued since the last; the second reads their result.
+  w.nextPoll();
   w.nextPoll();
 }
 
@@ -100,11 +102,27 @@ void applyToWorld(DiffWorld& w, const Op& op) {
         w.helper->removeHost(key, Bridging::EntryType::remoteConfigured);
       }
       break;
-    case OpKind::learn:
-      Sim::dataPlaneLearn(w.sim.chip(kUpdater), key.mac, op.vlan, static_cast<U16>(op.arg));
+    case OpKind::learn: {
+      Sim::SimChip& chip = w.sim.chip(kUpdater);
+      const auto held = chip.entry(key.mac, op.vlan);
+      if (!held || !held->swProgrammed()) Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
       break;
+    }
     case OpKind::aging:
       w.agingPass();
+      break;
+    case OpKind::flush:
+      if (op.arg == 0) {
+        if (op.vlan == 0) {
+          w.helper->flushAll();
+        } else {
+          w.helper->flushVlan(op.vlan);
+        }
+      } else if (op.arg <= 4) {
+        w.helper->flushVlanPort(op.vlan, kStaticIntfs[op.arg - 1]);
+      } else {
+        w.helper->flushVlanLag(op.vlan, kStaticIntfs[op.arg - 1]);
+      }
       break;
     case OpKind::hold:
       w.sim.coprocessor().holdCompletionsIs(true);

@@ -1,14 +1,19 @@
 // The switch a differential run drives: two simulated chips of chip type 3 (chip 1 is the MAC
 // table updater, polled over "pollerRing"; aging passes go over "agingRing"), the chip helper
-// and the MAC writer on "cmdRing", the forwarding-abstraction layer's machine over the bridging
-// configuration, and the poller over the same shadow, pending table and macTableIn. Ethernet1
-// to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5.
+// and the MAC writer on "cmdRing", the chips' MAC address machine over the bridging
+// configuration, the poller over the same shadow, pending table and macTableIn, and the flush
+// chain (flush, OLP and flush-database access writers) on their rings, tables shared as the
+// agent shares them. Ethernet1 to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5
+// with members Ethernet1 and Ethernet2.
 #pragma once
 
 #include "commands/MactSchanAgingCmd.h"
-#include "platform/ixo/MacAddrSm.h"
+#include "macaddr/VornMacAddrSm.h"
 #include "platform/lodex/EntityManager.h"
 #include "poller/VornMacAddrPollerSm.h"
+#include "poller/VornMacFlushSm.h"
+#include "poller/VornMacMmuAccessFluDbSm.h"
+#include "poller/VornMacOlpProcessorSm.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/macaddr/MacAddrTestWorld.h"
 #include "tests/vxlan/VxlanWorld.h"
@@ -23,7 +28,7 @@ inline constexpr Qor::Seconds kPollInterval = 10;
 inline constexpr const char* kSlot = "Linecard1";
 
 struct DiffWorld {
-  DiffWorld() : sim({{kUpdater, 3}, {kOtherChip, 3}}, {"cmdRing", "pollerRing", "agingRing"}), tables(sim.vornStatus()) {
+  DiffWorld() : sim({{kUpdater, 3}, {kOtherChip, 3}}, {"cmdRing", "pollerRing", "agingRing", "flushCmdRing", "eventFifoCmdRing", "mmuFluDbCmdRing"}), tables(sim.vornStatus()) {
     auto& s = *sim.vornStatus();
     s.systemPhyPortIdIs("Ethernet3", 19);
     s.systemPhyPortIdIs("Ethernet4", 20);
@@ -38,12 +43,10 @@ struct DiffWorld {
     writer = VornMacAddrSchanSm::VornMacAddrSchanSmIs(Qor::activityManager()->clock(), sim.ring(0).config,
                                                       sim.ring(0).status, 4505, tables.macHostTable,
                                                       sim.attachedCoprocessor(), sim.vornStatus(), tables.pending);
-    macAddrSm = Qor::makePtr<Ixo::MacAddrSm>(acsd, nullptr, tables.macTableIn, nullptr, tables.bridgingStatus, nullptr,
-                                             bridgingConfig, nullptr, nullptr, nullptr, nullptr, nullptr, helper,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr);
-    macAddrSm->hasNotificationActiveIs(true);
-    macAddrSm->initializedIs(true);
+    macAddrSm = VornMacAddrSm::VornMacAddrSmIs(acsd, nullptr, tables.macTableIn, routerMacTable, tables.bridgingStatus,
+                                               nullptr, bridgingConfig, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               helper, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr);
 
     const U32 chunks = lemHwTableChunks(3);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", lemChunkByteOffset(chunks + 1, 2048));
@@ -59,8 +62,22 @@ struct DiffWorld {
         vxlan.mlagHostTableAfterCodef, vxlan.mlagStatus, helper, pollHelper, pollerFlushTable, em,
         tables.macFlushTable, vxlanHelper, tables.shadow, tables.pending, olpStatus, redundancy, ssoConfig, vxlan.acsd,
         pollerStatus, vxlan.l2RibOutput);
+    const auto clock = Qor::activityManager()->clock();
+    flushSm = VornMacFlushSm::VornMacFlushSmIs(clock, sim.ring(3).config, sim.ring(3).status, 4505,
+                                               sim.attachedCoprocessor(), tables.macFlushTable, info, flushTableOut,
+                                               sim.vornStatus(), olpStatus, mmuStatus, pollerStatus);
+    olpSm = VornMacOlpProcessorSm::VornMacOlpProcessorSmIs(clock, sim.ring(4).config, sim.ring(4).status, 4505,
+                                                           olpStatus, tables.macFlushTable, sim.vornStatus(),
+                                                           sim.attachedCoprocessor());
+    accessSm = VornMacMmuAccessFluDbSm::VornMacMmuAccessFluDbSmIs(clock, sim.ring(5).config, sim.ring(5).status, 4505,
+                                                                  sim.attachedCoprocessor(), sim.vornStatus(),
+                                                                  mmuStatus);
+    run();
   }
   ~DiffWorld() {
+    accessSm = nullptr;
+    olpSm = nullptr;
+    flushSm = nullptr;
     poller = nullptr;
     macAddrSm = nullptr;
     writer = nullptr;
@@ -89,7 +106,7 @@ struct DiffWorld {
   Qor::Ptr<VornMacAddrSchanSm> writer;
   Qor::Ptr<Ixo::IxoCommonSmData> acsd = Qor::makePtr<Ixo::IxoCommonSmData>("acsd");
   Qor::Ptr<Bridging::Config> bridgingConfig = Qor::makePtr<Bridging::Config>("bridgingConfig");
-  Qor::Ptr<Ixo::MacAddrSm> macAddrSm;
+  Qor::Ptr<VornMacAddrSm> macAddrSm;
 
   Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
   Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
@@ -106,6 +123,11 @@ struct DiffWorld {
   Qor::Ptr<Redundancy::RedundancyStatus> redundancy = Qor::makePtr<Redundancy::RedundancyStatus>();
   Qor::Ptr<Stage::AgentConfig> ssoConfig = Qor::makePtr<Stage::AgentConfig>("MactAgent");
   Qor::Ptr<VornMacAddrPollerSm> poller;
+  Qor::Ptr<MacFlushTable> flushTableOut = MacFlushTable::MacFlushTableIs();
+  Qor::Ptr<MactReqEnabledStatus> mmuStatus = Qor::makePtr<MactReqEnabledStatus>();
+  Qor::Ptr<VornMacFlushSm> flushSm;
+  Qor::Ptr<VornMacOlpProcessorSm> olpSm;
+  Qor::Ptr<VornMacMmuAccessFluDbSm> accessSm;
 };
 
 }  // namespace DiffTest
