@@ -120,10 +120,24 @@ void MacShadowSm::handleFdbStatus(Bridging::Fid fid) {
   QTRACE(trace(), 3, "MacShadowSm::" << "handleFdbStatus" << " Fid:" << fid << " " << (exists ? "does" : "does not")
                                      << " exist");
   if (!exists) {
-    shadowTable_->flushVlan(fid);
+    flushLearnedEntries(fid);
     return;
   }
   if (QorFdbStatus* reactor = fdbStatus(fid)) reactor->handleLearnedHost();
+}
+
+void MacShadowSm::flushLearnedEntries(Bridging::Fid fid) {
+  QTRACE(trace(), 3, "MacShadowSm::" << "flushLearnedEntries" << " fid: " << fid);
+  const Qor::Ptr<Bridging::FdbConfig> config = brConfig_->fdbConfig(fid);
+  shadowTable_->arrayEntry().forEach([&](const U32&, const MacShadowEntry& e) {
+    if (e.hostKey.fid != fid) return;
+    const Bridging::MacVlanPair key{e.hostKey.address, fid};
+    const bool configured = config && config->configuredHost().contains(e.hostKey.address);
+    const bool routerMac = routerMacTable_ && routerMacTable_->macEntry(key) != nullptr;
+    const bool remote = remoteHostTable_ && remoteHostTable_->entry(key) != nullptr;
+    if (configured || routerMac || remote) return;
+    shadowTable_->delEntry(e.hostKey);
+  });
 }
 
 void MacShadowSm::fdbStatusReactorIs(Bridging::Fid fid) {

@@ -53,8 +53,13 @@ class MacShadowSm : public Qor::PtrInterface {
   void handleFdbConfig();
   // handleFdbStatus(fid) for every FID of the bridging status, in increasing FID order.
   void handleFdbStatus();
-  // Re-adds the learned hosts of a FID that exists, or flushes the FID when it is gone.
+  // Re-adds the learned hosts of a FID that exists, or flushes the FID's learned entries when
+  // it is gone.
   void handleFdbStatus(Bridging::Fid fid);
+  // Deletes the FID's shadow entries that no other source holds: static entries of the
+  // bridging configuration, router MACs and remote hosts stay, since the FID's status going
+  // away says nothing about them and a rewrite from the shadow must still program them.
+  void flushLearnedEntries(Bridging::Fid fid);
   // Deletes the shadow entries whose FID or MAC the bridging status does not hold.
   void handleShadowTable();
   // Derives the host's destination and adds its shadow entry, or ignores the host. A LAG

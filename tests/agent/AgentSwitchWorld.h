@@ -1,7 +1,7 @@
 // The simulated switch an agent runs on end to end: the agent world with two simulated chips
-// (Fap1 and Fap2, chip type 3), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
+// (Fap1 and Fap2, revision major 3: chip type 5, which this agent polls itself), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
 // 8, Fap1 as the MAC table updater, and either one coprocessor serving both chips or one per
-// chip. Static entries, VLANs and router MACs go into the mounted configuration before or
+// chip named after it (the parity handler finds a chip's coprocessor by the chip's name). Static entries, VLANs and router MACs go into the mounted configuration before or
 // after the start.
 #pragma once
 
@@ -17,11 +17,16 @@ namespace AgentTest {
 
 class AgentSwitchWorld : public AgentWorld {
  public:
-  static constexpr Hardware::ChipType kChipType = 3;
+  static constexpr Hardware::ChipType kChipType = 5;
   static constexpr const char* kCoprocessorPath = "cell/1/hardware/schanAccel/coprocessor/vornaccel";
 
-  // perChip: coprocessors "vornaccel1" (Fap1) and "vornaccel2" (Fap2); else "vornaccel0" for both.
-  explicit AgentSwitchWorld(bool perChip = false) {
+  // perChip: coprocessors "Fap1" and "Fap2", one per chip; else "vornaccel0" for both.
+  static AgentTest::WorldConfig config3() {
+    AgentTest::WorldConfig c;
+    c.chipMajors = {3, 3};
+    return c;
+  }
+  explicit AgentSwitchWorld(bool perChip = false) : AgentWorld(config3()) {
     for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), kChipType);
     for (U16 port = 1; port <= 8; ++port) {
       chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
@@ -31,7 +36,7 @@ class AgentSwitchWorld : public AgentWorld {
     em->entityIs("bridging/config", config);
     if (perChip) {
       for (U8 fap : {1, 2}) {
-        coprocessors->coprocessorIs("vornaccel" + std::to_string(fap),
+        coprocessors->coprocessorIs("Fap" + std::to_string(fap),
                                     SchanAccel::Coprocessor(SchanAccel::Fapmask::of(SchanAccel::FapId(fap))));
       }
     } else {

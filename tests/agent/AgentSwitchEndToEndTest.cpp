@@ -1,0 +1,118 @@
+// The agent on the simulated switch, end to end on the manual clock: what reaches each chip
+// and the agent's tables after the start, the first download and the rewrites that follow.
+#include <gtest/gtest.h>
+
+#include "platform/qor/ActivityManager.h"
+#include "platform/qor/Trace.h"
+#include "tests/agent/AgentSwitchWorld.h"
+
+namespace {
+
+using AgentTest::AgentSwitchWorld;
+using Hardware::VornMact::AgentSm;
+
+const Ovix::EthAddr kStatic1(0, 0, 0, 0, 0, 1);
+const Ovix::EthAddr kStatic2(0, 0, 0, 0, 0, 2);
+const Ovix::EthAddr kRouterMac(0, 0x1c, 0x73, 0, 0, 0x99);
+
+bool shadowHolds(const AgentSm& sm, U16 vlan, const Ovix::EthAddr& mac) {
+  return sm.macShadowTable()->hasEntry(Bridging::HostKey{vlan, mac}) != 0;
+}
+
+// The poller's start empties the bridging status; that must not take the static entries and
+// router MACs out of the shadow, or the rewrite a second after the first download would sweep
+// them from the chips.
+TEST(AgentSwitchEndToEnd, StaticEntriesAndRouterMacsAreOnBothChipsAndStayThroughTheFirstRewrite) {
+  AgentSwitchWorld w;
+  w.staticMacIs(10, kStatic1, "Ethernet2");
+  w.staticMacIs(20, kStatic2, "Ethernet3");
+  AgentSm& sm = w.start();
+  w.routerMacIs(30, kRouterMac);
+  Qor::activityManager()->runUntilIdle();
+  Qor::TraceCapture trace("VornMactAgent", 0);
+  w.advance(2.0);
+  EXPECT_EQ(trace.count("force download MACs to faps: Fapmask(1,2)"), 1u);
+  for (U8 fap : {1, 2}) {
+    SCOPED_TRACE(unsigned{fap});
+    EXPECT_TRUE(w.chipHolds(fap, kStatic1, 10));
+    EXPECT_TRUE(w.chipHolds(fap, kStatic2, 20));
+    EXPECT_TRUE(w.chipHolds(fap, kRouterMac, 30));
+    EXPECT_EQ(w.sim.chip(fap).rejectedMessages(), 0u);
+  }
+  EXPECT_TRUE(shadowHolds(sm, 10, kStatic1));
+  EXPECT_TRUE(shadowHolds(sm, 20, kStatic2));
+  EXPECT_TRUE(shadowHolds(sm, 30, kRouterMac));
+  EXPECT_TRUE(sm.redownloadedCoprocessor()->coprocessor().empty());
+}
+
+TEST(AgentSwitchEndToEnd, ARedownloadOfOneCoprocessorRewritesExactlyItsChips) {
+  AgentSwitchWorld w(true);
+  w.staticMacIs(10, kStatic1, "Ethernet2");
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  for (U8 fap : {1, 2}) {
+    ASSERT_TRUE(w.chipHolds(fap, kStatic1, 10));
+    w.sim.chip(fap).entryDel(kStatic1, 10);
+  }
+  const SchanAccel::Coprocessor first = sm.downloadedCoprocessor()->coprocessor("Fap1");
+  sm.downloadedCoprocessor()->coprocessorIs("Fap1", SchanAccel::Coprocessor(first.fapmask(), first.downloadGeneration() + 1));
+  w.advance(0.5);
+  EXPECT_FALSE(w.chipHolds(1, kStatic1, 10)) << "rewritten before the quantum";
+  w.advance(1.0);
+  EXPECT_TRUE(w.chipHolds(1, kStatic1, 10));
+  EXPECT_FALSE(w.chipHolds(2, kStatic1, 10));
+}
+
+// A waiting coprocessor that is not attached has no chip to rewrite: nothing goes to the ring.
+TEST(AgentSwitchEndToEnd, ARedownloadOfACoprocessorThatIsNotAttachedSendsNothing) {
+  AgentSwitchWorld w;
+  w.staticMacIs(10, kStatic1, "Ethernet2");
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  const U64 enqueued = sm.cmdRingConfig()->enqueueVersion();
+  const U64 executed = w.sim.messagesExecuted();
+  sm.redownloadedCoprocessor()->coprocessorIs("ghost", SchanAccel::Coprocessor(SchanAccel::Fapmask::of(SchanAccel::FapId(9))));
+  Qor::TraceCapture trace("VornMactAgent", 0);
+  w.advance(2.0);
+  EXPECT_EQ(trace.count("force download MACs to faps: Fapmask()"), 1u);
+  EXPECT_EQ(sm.cmdRingConfig()->enqueueVersion(), enqueued);
+  EXPECT_EQ(w.sim.messagesExecuted(), executed);
+  EXPECT_TRUE(sm.redownloadedCoprocessor()->coprocessor().empty());
+}
+
+TEST(AgentSwitchEndToEnd, AParityErrorOnAChipBringsItsTableBack) {
+  AgentSwitchWorld w(true);
+  w.staticMacIs(10, kStatic1, "Ethernet2");
+  w.staticMacIs(20, kStatic2, "Ethernet3");
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  w.sim.chip(2).entryDelAll();
+  sm.mactInterruptData()->interruptLastReportedTimeIs({"Fap2", 10468}, 42.0);
+  Qor::activityManager()->runUntilIdle();
+  for (U8 fap : {1, 2}) {
+    SCOPED_TRACE(unsigned{fap});
+    EXPECT_TRUE(w.chipHolds(fap, kStatic1, 10));
+    EXPECT_TRUE(w.chipHolds(fap, kStatic2, 20));
+  }
+}
+
+// A static entry on a port without a system port stays out; once the port map gives it one,
+// the change of its version puts the entry into the shadow and rewrites a waiting coprocessor's
+// chips with it at once.
+TEST(AgentSwitchEndToEnd, APortMapChangeResynchronisesTheStaticEntries) {
+  AgentSwitchWorld w(true);
+  w.staticMacIs(10, kStatic1, "Ethernet9");
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  EXPECT_FALSE(shadowHolds(sm, 10, kStatic1));
+  w.chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet9"), 9);
+  const SchanAccel::Coprocessor first = sm.downloadedCoprocessor()->coprocessor("Fap2");
+  sm.downloadedCoprocessor()->coprocessorIs("Fap2", SchanAccel::Coprocessor(first.fapmask(), first.downloadGeneration() + 1));
+  w.chipStatus->portMapVersionNumberIs(2);
+  Qor::activityManager()->runUntilIdle();
+  EXPECT_TRUE(shadowHolds(sm, 10, kStatic1));
+  EXPECT_TRUE(w.chipHolds(2, kStatic1, 10));
+  EXPECT_TRUE(sm.redownloadedCoprocessor()->coprocessor().empty());
+}
+
+}  // namespace
