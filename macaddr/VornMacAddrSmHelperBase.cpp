@@ -49,6 +49,12 @@ IxoTypes::TableAddStatus VornMacAddrSmHelperBase::addHost(const Bridging::MacVla
   DestinationId destId = DestinationId::drop();
   if (intf.empty()) {
     QTRACE(macAddrSmTrace(), 4, " drop entry");
+    // The chip takes no learned or controller entry that drops: its insert would stop.
+    if (Bridging::entryTypeHas(entryType, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController)) {
+      QTRACE(macAddrSmTrace(), 2, "VornMacAddrSmHelperBase::addHost " << key << " " << entryType
+                                                                       << " cannot drop, not added");
+      return TableAddStatus::notAdded;
+    }
   } else {
     destId = destIdFromIntf(intf);
     if (isNoDestination(destId)) return TableAddStatus::notAdded;

@@ -27,7 +27,7 @@ class VornMacAddrSmHelperBase : public IxoHelper::IxoHelperMacAddrSm {
   const char* fwkType() const override { return "Hardware::VornMact::VornMacAddrSmHelperBase"; }
 
   // Answers notAdded, writing nothing, when the interface has no destination or the entry
-  // type is invalid. The empty interface programs a drop entry.
+  // type is invalid. The empty interface programs a drop entry, for configured entry types only.
   TableAddStatus addHost(const Bridging::MacVlanPair& key, Ovix::IntfId intf, U16 tunnelId, bool movedToLocal,
                          Bridging::EntryType entryType) override;
   // Traces only.

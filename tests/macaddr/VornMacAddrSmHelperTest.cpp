@@ -91,6 +91,12 @@ TEST_F(HelperTest, AddHostByInterfaceKind) {
       {"largest LAG id", "Port-Channel5", EntryType::configuredStatic, DestinationId(0xC3FF, 3)},
       {"interface the chip status does not know", "Ethernet9", EntryType::configuredStatic, std::nullopt},
       {"empty interface: drop", "", EntryType::configuredStatic, DestinationId::drop()},
+      {"empty interface, peer static: drop", "", EntryType::peerStatic, DestinationId::drop()},
+      // The chip's insert stops on a learned or controller entry that drops (found by
+      // fuzz/VornMacAddrSmHelperFuzz: a learned host with the empty interface).
+      {"empty interface, learned", "", EntryType::learnedDynamic, std::nullopt},
+      {"empty interface, peer learned", "", EntryType::peerDynamic, std::nullopt},
+      {"empty interface, controller", "", EntryType::controller, std::nullopt},
       {"Cpu", "Cpu", EntryType::configuredStatic, DestinationId(kReceiveFec, 5)},
       {"Router", "Router", EntryType::configuredStatic, DestinationId(kReceiveFec, 5)},
       {"invalid entry type", "Ethernet1", static_cast<EntryType>(1), std::nullopt},
