@@ -2,7 +2,6 @@
 // mapping in step with the LAG's destination id, queues a flush of a LAG's entries when its
 // last active member leaves, and writes the LAG's software-programmed entries again when its
 // destination id changes.
-#include "agent/AgentSm.h"
 #include "platform/ringlog/RingLog.h"
 #include "poller/VornMacAddrPollerSm.h"
 #include "poller/VornMacPollTrace.h"
@@ -183,11 +182,6 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
   for (const auto& [key, host] : mlagHostTable_->hostEntry()) {
     if (host.intf.name() == lag.name()) reprogram(key.mac, key.vlanId, host.entryType);
   }
-}
-
-void VornMacAddrPollerSm::watchAgentMacWrites() {
-  if (agentSm_ == nullptr || !agentSm_->macHostTable()) return;
-  ownMacWritesIs(agentSm_->macHostTable(), agentSm_->cmdRingConfig(), agentSm_->cmdRingStatus());
 }
 
 void VornMacAddrPollerSm::ownMacWritesIs(const Qor::Ptr<const MacHostTable>& macHostTable,

@@ -65,7 +65,6 @@ VornMacAddrPollerSm::VornMacAddrPollerSm(
   // The start's own updater choice must reach the period through the enable reactor.
   hasNotificationActiveIs(true);
   handleInitialized();
-  watchAgentMacWrites();
   createLagStatusReactors();
 }
 

@@ -110,9 +110,10 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   void handleLagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& member);
   // Maps the LAG's current destination id and writes its software-programmed entries again.
   void doUpdateDestId(const Ovix::IntfId& lag);
-  // Follows the agent's own pending MAC writes, so that a poll does not age out a key whose
-  // write had not completed when the poll was requested. Without it only the pending remote
-  // inserts are protected.
+  // Follows the agent's own pending MAC writes (macHostTable and the MAC add and delete ring),
+  // so that a poll does not age out a key whose write had not completed when the poll was
+  // requested. Its creator calls it once, right after the constructor; without it only the
+  // pending remote inserts are protected.
   void ownMacWritesIs(const Qor::Ptr<const MacHostTable>& macHostTable,
                       const Qor::Ptr<const SchanAccel::CmdRingConfig>& cmdRingConfig,
                       const Qor::Ptr<const SchanAccel::CmdRingStatus>& cmdRingStatus);
@@ -220,10 +221,8 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   };
 
   void takeLearnedHostsFromBridgingStatus();
-  // Makes the LAG status reactors of the LAGs the chip status holds, and takes the agent's own
-  // pending MAC writes from the agent when there is one.
+  // Makes the LAG status reactors of the LAGs the chip status holds.
   void createLagStatusReactors();
-  void watchAgentMacWrites();
   // Makes this process the shared bridging status's writer; false while another process is.
   bool takeOverBridgingStatusWriter();
   // The chip of an updater slot, null when the slot names none this agent may poll.
