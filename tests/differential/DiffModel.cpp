@@ -40,9 +40,11 @@ void DiffModel::apply(const Op& op) {
     case OpKind::staticSet:
       statics_[k] = op.arg;
       learned_.erase(k);
+      staticChanged_.insert(k);
       break;
     case OpKind::staticDel:
       statics_.erase(k);
+      staticChanged_.insert(k);
       break;
     case OpKind::remoteAdd:
       remotes_[k] = op.arg;
@@ -51,7 +53,7 @@ void DiffModel::apply(const Op& op) {
       remotes_.erase(k);
       break;
     case OpKind::learn:
-      if (!statics_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+      if (!statics_.contains(k) && !staticChanged_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
       break;
     case OpKind::aging:
       for (auto it = learned_.begin(); it != learned_.end();) {
@@ -69,6 +71,12 @@ void DiffModel::apply(const Op& op) {
     case OpKind::quiesce:
       for (const Op& f : pendingFlushes_) flush(f);
       pendingFlushes_.clear();
+      staticChanged_.clear();
+      break;
+    case OpKind::parity:
+      // The recovery writes the shadow's entries back and removes what software never wrote;
+      // the chip's own entries it keeps, except the one the damage took.
+      if (op.chip == DiffTest::kUpdaterChip && op.damage == kLost) learned_.erase(k);
       break;
     case OpKind::hold:
     case OpKind::release:

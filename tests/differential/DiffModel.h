@@ -37,6 +37,7 @@ class DiffModel {
   std::map<Key, Learned> learned_;
   // Flushes run at the next poll, so they take what was learned up to then.
   std::vector<Op> pendingFlushes_;
+  std::set<Key> staticChanged_;  // since the last quiescent point
 };
 
 // The row texts shared by the model and the agent's side.

@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -29,6 +29,11 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
     case OpKind::flush:
       return os << " vlan " << op.vlan << " " << (op.arg == 0 ? "every interface" : kStaticIntfs[op.arg - 1]);
+    case OpKind::parity: {
+      constexpr const char* kDamageNames[] = {"lost", "added", "corrupted"};
+      return os << " chip " << unsigned{op.chip} << " host " << unsigned{op.host} << " vlan " << op.vlan << " "
+                << kDamageNames[op.damage];
+    }
     case OpKind::release:
       return os << " " << op.arg;
     default:
@@ -39,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order.
-  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 3, 3});
+  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 2, 3, 3});
   std::vector<Op> ops;
   ops.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -68,6 +73,16 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         op.vlan = pick(rng, kFlushVlans);
         op.arg = std::uniform_int_distribution<U32>(0, std::size(kStaticIntfs))(rng);
         break;
+      case OpKind::parity: {
+        op.chip = static_cast<U8>(std::uniform_int_distribution<int>(1, 2)(rng));
+        op.damage = static_cast<U8>(std::uniform_int_distribution<int>(0, kDamages - 1)(rng));
+        const U8 pool = static_cast<U8>(std::uniform_int_distribution<int>(0, 2)(rng));
+        op.host = op.damage == kAdded ? pick(rng, kStrayHosts)
+                  : pool == 0         ? pick(rng, kStaticHosts)
+                  : pool == 1         ? pick(rng, kRemoteHosts)
+                                      : pick(rng, kLearnHosts);
+        break;
+      }
       case OpKind::release:
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);
         break;

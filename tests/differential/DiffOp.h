@@ -17,6 +17,7 @@ enum class OpKind : U8 {
   learn,       // the updater chip learns or moves a host from traffic
   aging,       // one aging pass on every chip
   flush,       // learned entries flushed by VLAN (0: every VLAN) and interface (none: every one)
+  parity,      // a chip's table damaged, then its parity interrupt
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
@@ -27,21 +28,37 @@ struct Op {
   U8 host = 0;  // the MAC's last byte
   U16 vlan = 10;
   U32 arg = 0;  // interface index, system port, FEC, or batch count; a flush's interface index + 1
+  U8 chip = 0;  // the damaged chip of a parity error
+  U8 damage = 0;  // a parity error's Damage
+};
+
+// What a parity error does to the entry of its host before the interrupt.
+enum Damage : U8 {
+  kLost,       // the entry is gone
+  kAdded,      // a software entry the agent never wrote appears
+  kCorrupted,  // a software entry points elsewhere
+  kDamages,
 };
 
 std::ostream& operator<<(std::ostream& os, const Op& op);
 
 // The hosts each kind of entry is drawn from. Static entries share hosts 21 and 22 with
 // learned ones: a static entry replaces a learned one, and a chip never learns over a
-// software-programmed entry.
+// software-programmed entry. A learn of a host whose static entry changed since the last
+// quiescent point is left out on both sides, as whether the chip saw the change first is a
+// matter of timing.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
 inline constexpr U16 kVlans[] = {10, 20};
 inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4", "Port-Channel1"};
+inline constexpr U8 kUpdaterChip = 1;  // the chip that learns and is polled
 inline constexpr U16 kFirstPort = 17;  // Ethernet1; the ports run on to Ethernet4
 inline constexpr U32 kRemoteFecs[] = {0x101, 0x102, 0x1234};
 inline constexpr U16 kFlushVlans[] = {0, 10, 20};
+// Hosts no operation programs, for the entries a parity error adds.
+inline constexpr U8 kStrayHosts[] = {31, 32};
+inline constexpr U16 kStrayPort = 30;
 
 // Random operations of a seed, with a quiescent point every few and one at the end.
 std::vector<Op> generateOps(U64 seed, std::size_t count);

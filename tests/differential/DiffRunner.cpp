@@ -6,6 +6,7 @@
 #include "platform/qor/ActivityManager.h"
 #include "platform/sim/SimLearning.h"
 #include "tests/differential/DiffWorld.h"
+#include "tests/poller/PollWorld.h"
 
 namespace DiffTest {
 namespace {
@@ -84,14 +85,43 @@ void quiesce(DiffWorld& w) {
   w.nextPoll();
 }
 
-void applyToWorld(DiffWorld& w, const Op& op) {
+// The damage of a parity error, done straight to the chip's table.
+void damage(DiffWorld& w, const Op& op) {
+  Sim::SimChip& chip = w.sim.chip(op.chip);
+  const Ovix::EthAddr m = MacAddrTest::mac(op.host);
+  const auto held = chip.entry(m, op.vlan);
+  switch (op.damage) {
+    case kLost:
+      chip.entryDel(m, op.vlan);
+      break;
+    case kAdded:
+      chip.entryIs(PollTest::simEntry(chip.chipType(), PollTest::Record{m, op.vlan, kStrayPort, false, true, false,
+                                                                        true, false, 0}));
+      break;
+    case kCorrupted:
+      if (held && held->swProgrammed()) {
+        chip.entryIs(PollTest::simEntry(chip.chipType(), PollTest::Record{m, op.vlan, kStrayPort, false, true, false,
+                                                                          true, false, 0}));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The hosts whose static entry changed since the last quiescent point.
+using StaticChanges = std::set<std::pair<U8, U16>>;
+
+void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
   switch (op.kind) {
     case OpKind::staticSet:
+      staticChanged.insert({op.host, op.vlan});
       w.bridgingConfig->fdbConfigIs(op.vlan)->configuredHostIs(
           Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
       break;
     case OpKind::staticDel:
+      staticChanged.insert({op.host, op.vlan});
       if (auto fdb = w.bridgingConfig->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
       break;
     case OpKind::remoteAdd:
@@ -105,6 +135,7 @@ void applyToWorld(DiffWorld& w, const Op& op) {
     case OpKind::learn: {
       Sim::SimChip& chip = w.sim.chip(kUpdater);
       const auto held = chip.entry(key.mac, op.vlan);
+      if (staticChanged.contains({op.host, op.vlan})) break;
       if (!held || !held->swProgrammed()) Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
       break;
     }
@@ -124,6 +155,10 @@ void applyToWorld(DiffWorld& w, const Op& op) {
         w.helper->flushVlanLag(op.vlan, kStaticIntfs[op.arg - 1]);
       }
       break;
+    case OpKind::parity:
+      damage(w, op);
+      w.parityInterrupt(op.chip);
+      break;
     case OpKind::hold:
       w.sim.coprocessor().holdCompletionsIs(true);
       break;
@@ -132,6 +167,7 @@ void applyToWorld(DiffWorld& w, const Op& op) {
       break;
     case OpKind::quiesce:
       quiesce(w);
+      staticChanged.clear();
       break;
   }
   w.run();
@@ -146,8 +182,9 @@ RunResult runOps(const std::vector<Op>& ops) {
   try {
     DiffWorld w;
     DiffModel model;
+    StaticChanges staticChanged;
     for (; step < ops.size(); ++step) {
-      applyToWorld(w, ops[step]);
+      applyToWorld(w, ops[step], staticChanged);
       model.apply(ops[step]);
       if (ops[step].kind != OpKind::quiesce) continue;
       const std::string d = differenceOf(agentView(w), model.expected());

@@ -14,7 +14,9 @@
 #include "poller/VornMacFlushSm.h"
 #include "poller/VornMacMmuAccessFluDbSm.h"
 #include "poller/VornMacOlpProcessorSm.h"
+#include "shadow/VornMactParityHandlerSm.h"
 #include "src-includes/VornMact/VornMactUtils.h"
+#include "tests/differential/DiffOp.h"
 #include "tests/macaddr/MacAddrTestWorld.h"
 #include "tests/vxlan/VxlanWorld.h"
 
@@ -22,10 +24,11 @@ namespace DiffTest {
 
 using namespace Hardware::VornMact;
 
-inline constexpr U8 kUpdater = 1;
+inline constexpr U8 kUpdater = kUpdaterChip;
 inline constexpr U8 kOtherChip = 2;
 inline constexpr Qor::Seconds kPollInterval = 10;
 inline constexpr const char* kSlot = "Linecard1";
+inline constexpr U32 kMactParityInterrupt = 10468;
 
 struct DiffWorld {
   DiffWorld() : sim({{kUpdater, 3}, {kOtherChip, 3}}, {"cmdRing", "pollerRing", "agingRing", "flushCmdRing", "eventFifoCmdRing", "mmuFluDbCmdRing"}), tables(sim.vornStatus()) {
@@ -72,9 +75,15 @@ struct DiffWorld {
     accessSm = VornMacMmuAccessFluDbSm::VornMacMmuAccessFluDbSmIs(clock, sim.ring(5).config, sim.ring(5).status, 4505,
                                                                   sim.attachedCoprocessor(), sim.vornStatus(),
                                                                   mmuStatus);
+    redundancy->modeIs(Redundancy::RedundancyMode::active);
+    parity = VornMactParityHandlerSm::VornMactParityHandlerSmIs(sim.ring(0).config, sim.ring(0).status, 4505,
+                                                                interrupts, sim.attachedCoprocessor(), pollerStatus,
+                                                                agingRequest, tables.shadow, sim.vornStatus(),
+                                                                redundancy, VornMactInfo{});
     run();
   }
   ~DiffWorld() {
+    parity = nullptr;
     accessSm = nullptr;
     olpSm = nullptr;
     flushSm = nullptr;
@@ -92,6 +101,12 @@ struct DiffWorld {
     auto cmds = SchanAccel::schanCmdsFactory();
     cmds->cmdIs(Qor::makePtr<MactSchanAgingCmd>(sim.fapmask(), sim.vornStatus()));
     sim.enqueue(cmds, 2);
+    run();
+  }
+  // The parity interrupt of a chip, reported later than any before.
+  void parityInterrupt(U8 fap) {
+    interruptTime_ += 1.0;
+    interrupts->interruptLastReportedTimeIs({"Fap" + std::to_string(fap), kMactParityInterrupt}, interruptTime_);
     run();
   }
   // Up to the next poll period: the poller polls the updater chip and synchronises.
@@ -128,6 +143,13 @@ struct DiffWorld {
   Qor::Ptr<VornMacFlushSm> flushSm;
   Qor::Ptr<VornMacOlpProcessorSm> olpSm;
   Qor::Ptr<VornMacMmuAccessFluDbSm> accessSm;
+  Qor::Ptr<Vorn::Interrupts::AgentInterruptData> interrupts =
+      Qor::makePtr<Vorn::Interrupts::AgentInterruptData>("mactInterruptData");
+  Qor::Ptr<MactAgingRequest> agingRequest = Qor::makePtr<MactAgingRequest>();
+  Qor::Ptr<VornMactParityHandlerSm> parity;
+
+ private:
+  double interruptTime_ = 0;
 };
 
 }  // namespace DiffTest
