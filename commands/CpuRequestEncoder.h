@@ -12,8 +12,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ovix/EthAddr.h"
+#include "platform/state/BridgingEntryType.h"
 #include "platform/schanaccel/SchanCmd.h"
 #include "platform/vorn/DestinationId.h"
 #include "registers/FieldWords.h"
@@ -34,12 +36,19 @@ struct InsertFields {
   U32 ageStatus;
   U32 swProgrammed;
 };
+// An insert as the fill reads it: its entry type, from which constant tables give the dynamic
+// and software-programmed bits and whether the entry ages, and the age status of the oldest
+// chip's FAP type.
+struct Insert {
+  Bridging::EntryType entryType;
+  U8 age;
+};
 struct Request {
   const Ovix::EthAddr& mac;
   U32 vlanId;
   const Hardware::Vorn::DestinationId& destId;
-  bool insertKind;                   // the command field: 1 for an insert, 0 for a delete
-  const InsertFields* insertFields;  // null for a delete
+  bool insertKind;       // the command field: 1 for an insert, 0 for a delete
+  const Insert* insert;  // null for a delete
 };
 
 using Table = Hardware::VornMactLayout::CpuRequestRequestTable;
@@ -81,6 +90,15 @@ constexpr std::array<RecordWords<kColumn>, kDestClasses> makeDestFlags() {
 }
 template <std::size_t kColumn>
 inline constexpr auto kDestFlags = makeDestFlags<kColumn>();
+// The words in which any class has a flag bit: only those are read from the table.
+template <std::size_t kColumn>
+constexpr U32 destFlagWords() {
+  U32 mask = 0;
+  for (const auto& flags : kDestFlags<kColumn>) {
+    for (U32 i = 0; i < flags.words().size(); ++i) mask |= flags.word(i) != 0 ? 1U << i : 0;
+  }
+  return mask;
+}
 constexpr std::array<U8, 256> makeDestClassOfIdType() {
   std::array<U8, 256> classes{};
   classes.fill(kPortClass);
@@ -91,25 +109,69 @@ constexpr std::array<U8, 256> makeDestClassOfIdType() {
 }
 inline constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
 
+// The insert's bits per entry type: the dynamic (a dynamic or controller entry) and
+// software-programmed bits, and the age status field all ones where the entry ages (any but a
+// configured one); all three lie in words 3 and 4.
+inline constexpr U32 kInsertFirstWord = 3;
+struct InsertBits {
+  U32 words[2];
+  U32 ageMask;  // of word 4
+};
+template <std::size_t kColumn>
+constexpr std::array<InsertBits, 256> makeInsertBits() {
+  static_assert(RecordWords<kColumn>::template place<91>().offset / 32 >= kInsertFirstWord);
+  static_assert(RecordWords<kColumn>::template place<93>().offset / 32 >= kInsertFirstWord);
+  static_assert(RecordWords<kColumn>::template place<78>().offset / 32 == kInsertFirstWord + 1);
+  std::array<InsertBits, 256> bits{};
+  for (U32 t = 0; t < bits.size(); ++t) {
+    const auto type = static_cast<Bridging::EntryType>(t);
+    RecordWords<kColumn> w;
+    w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
+    w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
+    RecordWords<kColumn> age;
+    age.template orIs<78>(Bridging::isEntryTypeConfigured(type) ? 0 : 7);
+    bits[t] = InsertBits{{w.word(kInsertFirstWord), w.word(kInsertFirstWord + 1)}, age.word(kInsertFirstWord + 1)};
+  }
+  return bits;
+}
+template <std::size_t kColumn>
+inline constexpr auto kInsertBits = makeInsertBits<kColumn>();
+
 [[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
+// The address as one number, first byte highest: one load and a byte swap.
+[[gnu::always_inline]] inline U64 macValue(const Ovix::EthAddr& mac) {
+  static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Two loads straight into registers: one 6-byte copy would go through the stack and read
+    // back a word that two smaller stores wrote, which the store buffer cannot forward.
+    const U8* bytes = reinterpret_cast<const U8*>(&mac);
+    U32 first = 0;
+    U16 last = 0;
+    std::memcpy(&first, bytes, sizeof first);
+    std::memcpy(&last, bytes + 4, sizeof last);
+    return __builtin_bswap64(U64{first} | (U64{last} << 32)) >> 16;
+  } else {
+    return mac.toU64();
+  }
+}
 
 template <std::size_t kColumn>
 [[gnu::always_inline]] inline void encodeOn(U8* buf, U32 header, const Request& r) {
   const U8 destClass = kDestClassOfIdType[r.destId.idType()];
   RecordWords<kColumn> w;
   w.template orIs<80>(1);  // lemReqMffIsKey
-  w.template orIs<84>(r.mac.word(2));
-  w.template orIs<83>(r.mac.word(1));
-  w.template orIs<82>(r.mac.word(0));
+  w.template orIs<81>(macValue(r.mac));  // lemReqMffMacAddress: word 0 highest, word 2 lowest
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
   w.template orIs<79>(r.insertKind ? 1 : 0);  // lemReqCommand
   w.template orIs<88>(destClass == kDropClass ? kDropPayload : U64{r.destId.value()});
-  w.orIs(kDestFlags<kColumn>[destClass]);
+  w.template orWordsIs<destFlagWords<kColumn>()>(kDestFlags<kColumn>[destClass]);
   w.template orIs<99>(1);  // lemReqSelf
-  if (r.insertFields) {
-    w.template orIs<91>(r.insertFields->isDynamic);     // lemReqPayloadIsDynamic
-    w.template orIs<78>(r.insertFields->ageStatus);     // lemReqAgePayloadAgeStatus
-    w.template orIs<93>(r.insertFields->swProgrammed);  // lemReqPayloadSwProgrammedBit
+  if (r.insert) {
+    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus
+    const InsertBits& bits = kInsertBits<kColumn>[Bridging::entryTypeValue(r.insert->entryType)];
+    constexpr U32 kAgeShift = RecordWords<kColumn>::template place<78>().offset % 32;
+    w.orWordIs(kInsertFirstWord, bits.words[0]);
+    w.orWordIs(kInsertFirstWord + 1, bits.words[1] | ((U32{r.insert->age} << kAgeShift) & bits.ageMask));
   }
   // Straight from registers into the slot: a copy through a local array would store the words
   // twice and read them back before they reach the store buffer's end.

@@ -48,7 +48,8 @@ void MactSchanCpuRequestCmd::traceFill(Hardware::ChipType chipType, U8 coreId) c
 void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                              U8 coreId) {
   traceFillAndCheckKind(chipType, coreId);
-  fillRequest(buf, chipType, coreId, nullptr);
+  if (!encodeRequest(buf, chipType, coreId, nullptr)) [[unlikely]]
+    fillByLayout(buf, chipType, coreId, nullptr);
 }
 
 void MactSchanCpuRequestCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,

@@ -46,20 +46,22 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
 
  protected:
   // The fill's trace and its check of the kind; the trace's text is built out of line, so
-  // that a fill with the level off stays small.
-  void traceFillAndCheckKind(Hardware::ChipType chipType, U8 coreId) const {
-    if (schanTypesTrace().enabled(9)) [[unlikely]]
+  // that a fill with the level off stays small. Answers the facility's levels it read, for the
+  // fill's other trace.
+  U32 traceFillAndCheckKind(Hardware::ChipType chipType, U8 coreId) const {
+    const U32 levels = schanTypesTrace().levels();
+    if (levels & (1U << 9)) [[unlikely]]
       traceFill(chipType, coreId);
     if (cmdType() != MactCmdType::macInsert_ && cmdType() != MactCmdType::macDelete_) [[unlikely]]
       fatalKind();
+    return levels;
   }
-  // The message of a delete (insert null) or an insert: fast where it can be, else through the
-  // checked views.
-  [[gnu::always_inline]] void fillRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
-                   const InsertFields* insert) const {
+  // The message of a delete (insert null) or an insert built in registers; false, writing
+  // nothing, where the caller must take the checked views.
+  [[gnu::always_inline]] bool encodeRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
+                                            const CpuRequestEncoder::Insert* insert) const {
     const CpuRequestEncoder::Request request{mac_, vlanId_, destId_, cmdType() == MactCmdType::macInsert_, insert};
-    if (!CpuRequestEncoder::encode(buf, chipType, coreId, request)) [[unlikely]]
-      fillByLayout(buf, chipType, coreId, insert);
+    return CpuRequestEncoder::encode(buf, chipType, coreId, request);
   }
   void fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
                     const InsertFields* insert) const;

@@ -15,30 +15,39 @@ MactSchanCpuRequestMacAddCmd::MactSchanCpuRequestMacAddCmd(const SchanAccel::Fap
 
 void MactSchanCpuRequestMacAddCmd::fatalOldestFap() { Qor::fatal("0 && \"Invalid oldestFapInSystem\""); }
 
-inline MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFields() const {
-  const bool dynamic = Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
-  if (dynamic) {
-    if (schanTypesTrace().enabled(2)) [[unlikely]]
+inline CpuRequestEncoder::Insert MactSchanCpuRequestMacAddCmd::checkedInsert(U32 traceLevels) const {
+  if (Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController)) {
+    if (traceLevels & (1U << 2)) [[unlikely]]
       traceDynamic();
     if (destId().idType() == Hardware::Vorn::DestinationId::drop().idType()) [[unlikely]]
       Qor::fatal("destId().idType() != Vorn::DestinationId::drop()");
   }
-  return InsertFields{dynamic ? 1U : 0U, expectedAgeStatus(vornStatus()->oldestFapInSystem(), entryType_),
+  return CpuRequestEncoder::Insert{entryType_, ageOfOldestFap(vornStatus()->oldestFapInSystem())};
+}
+
+MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFieldsOf(
+    const CpuRequestEncoder::Insert& insert) const {
+  const bool dynamic = Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
+  return InsertFields{dynamic ? 1U : 0U, Bridging::isEntryTypeConfigured(entryType_) ? 0U : insert.age,
                       isSwProgrammed(entryType_) ? 1U : 0U};
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                                    U8 coreId) {
-  traceFillAndCheckKind(chipType, coreId);
-  const InsertFields fields = insertFields();
-  fillRequest(buf, chipType, coreId, &fields);
+  const CpuRequestEncoder::Insert insert = checkedInsert(traceFillAndCheckKind(chipType, coreId));
+  if (!encodeRequest(buf, chipType, coreId, &insert)) [[unlikely]]
+    fillInsertByLayout(buf, chipType, coreId, insert);
+}
+
+void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                                      U8 coreId, CpuRequestEncoder::Insert insert) const {
+  const InsertFields fields = insertFieldsOf(insert);
+  fillByLayout(buf, chipType, coreId, &fields);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf,
                                                            Hardware::ChipType chipType, U8 coreId) {
-  traceFillAndCheckKind(chipType, coreId);
-  const InsertFields fields = insertFields();
-  fillByLayout(buf, chipType, coreId, &fields);
+  fillInsertByLayout(buf, chipType, coreId, checkedInsert(traceFillAndCheckKind(chipType, coreId)));
 }
 
 

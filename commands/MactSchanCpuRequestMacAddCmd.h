@@ -3,6 +3,8 @@
 // software-programmed bit.
 #pragma once
 
+#include <iterator>
+
 #include "commands/MactSchanCpuRequestCmd.h"
 #include "platform/state/BridgingEntryType.h"
 
@@ -23,14 +25,17 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   // The age status of a fresh entry: by the FAP type of the oldest chip (3 for type 1, 7 for
   // types 3 and 4, any other stops), 0 for a configured entry.
   static U8 expectedAgeStatus(Hardware::Vorn::FapType oldestFapInSystem, Bridging::EntryType entryType) {
-    U8 age = 0;
-    switch (oldestFapInSystem) {
-      case Hardware::Vorn::fapTypeGen1_: age = 3; break;
-      case Hardware::Vorn::fapTypeGen3_:
-      case Hardware::Vorn::fapTypeGen4_: age = 7; break;
-      default: fatalOldestFap();
-    }
+    const U8 age = ageOfOldestFap(oldestFapInSystem);
     return Bridging::isEntryTypeConfigured(entryType) ? 0 : age;
+  }
+  // The age status of a fresh entry that ages, by the oldest chip's FAP type; from a table, so
+  // that a fill does not branch on it.
+  static U8 ageOfOldestFap(Hardware::Vorn::FapType oldestFapInSystem) {
+    constexpr U8 kAgeOfFapType[] = {0, 3, 0, 7, 7};  // 0: no such FAP type
+    const U8 age = oldestFapInSystem < std::size(kAgeOfFapType) ? kAgeOfFapType[oldestFapInSystem] : 0;
+    if (age == 0) [[unlikely]]
+      fatalOldestFap();
+    return age;
   }
   // Every entry type but those the chip learns in the data plane (0 and 8) is programmed by
   // software.
@@ -41,9 +46,16 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   Bridging::EntryType entryType() const { return entryType_; }
 
  private:
-  // The insert's fields of the record, read at each fill. Inlined into the fills, so that the
-  // fields reach the encoder as separate words rather than packed through the stack.
-  [[gnu::always_inline]] InsertFields insertFields() const;
+  // What a fill needs of the insert, after its checks (a dynamic entry's trace and its
+  // destination; the oldest chip's FAP type): the entry type and the age of the oldest chip.
+  // traceLevels: the levels of the commands' trace facility, as the fill read them.
+  [[gnu::always_inline]] CpuRequestEncoder::Insert checkedInsert(U32 traceLevels) const;
+  // The insert's fields of the record for the checked views.
+  InsertFields insertFieldsOf(const CpuRequestEncoder::Insert& insert) const;
+  // The checked views' message of the insert; by value, so that the fast fill keeps the insert
+  // in registers.
+  [[gnu::noinline]] void fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
+                                            CpuRequestEncoder::Insert insert) const;
   // The trace of a dynamic entry.
   [[gnu::cold, gnu::noinline]] void traceDynamic() const;
   [[noreturn, gnu::cold]] static void fatalOldestFap();
