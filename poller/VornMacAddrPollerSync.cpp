@@ -52,11 +52,8 @@ class PollSync {
   }
 
  private:
-  // Deletes every entry but the ignored ones, last stored first, so that no deletion moves
-  // another entry.
   void emptyPicture(std::vector<VornMacTableEntry>& kept) {
-    const std::vector<Bridging::MacVlanPair> keys = macTable_.macEntry().keys();
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) macTable_.macEntryDel(*it);
+    macTable_.macEntryDelAll();
     for (VornMacTableEntry& e : kept) macTable_.macEntryIs(std::move(e));
   }
 

@@ -7,6 +7,7 @@
 // bits match.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -80,8 +81,13 @@ class VornMacEntryMap {
     changed(k);
     return true;
   }
+  // Every member goes at once, keeping the index's size for the next fill; then each key
+  // notifies once, absent by then.
   void delAll() {
-    for (const Key& k : keys()) del(k);
+    std::vector<Member> gone;
+    gone.swap(members_);
+    std::fill(index_.begin(), index_.end(), 0);
+    for (const Member& m : gone) changed(m.first);
   }
 
   std::vector<Key> keys() const {

@@ -2,7 +2,8 @@
 // against a macTableIn that already holds every key: in steady state (nothing changed) and
 // with 10 % of the entries moved to another port. Beside it, in the same run, the least any
 // pass does: one look-up of each polled key in macTableIn and of each macTableIn key in the
-// picture. Counters: milliseconds of each, their ratio, and moved entries per second. Goal:
+// picture (the first alone too). Counters: milliseconds of each, their ratio, and moved
+// entries per second. Goal:
 // the steady-state pass in at most 40 ms and at least 1,000,000 moved entries a second.
 #include <benchmark/benchmark.h>
 
@@ -81,10 +82,14 @@ struct World {
     }
     return true;
   }
-  U64 lookUpBoth() const {
+  U64 lookUpInMacTableIn() const {
+    U64 found = 0;
+    for (const auto& [key, e] : poller->macTable()->macEntry()) found += macTableIn->macEntry(key) != nullptr;
+    return found;
+  }
+  U64 lookUpInPicture() const {
     U64 found = 0;
     const VornMacTable& picture = *poller->macTable();
-    for (const auto& [key, e] : picture.macEntry()) found += macTableIn->macEntry(key) != nullptr;
     for (const auto& [key, e] : macTableIn->macEntry()) found += picture.macEntry(key) != nullptr;
     return found;
   }
@@ -102,18 +107,22 @@ void syncBench(benchmark::State& state, bool moved) {
   World w;
   double syncSeconds = 0;
   double lookUpSeconds = 0;
+  double macTableInSeconds = 0;
   U64 sink = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.fillPicture(moved);
     const auto t0 = std::chrono::steady_clock::now();
-    sink += w.lookUpBoth();
+    sink += w.lookUpInMacTableIn();
+    const auto tm = std::chrono::steady_clock::now();
+    sink += w.lookUpInPicture();
     const auto t1 = std::chrono::steady_clock::now();
     state.ResumeTiming();
     w.poller->syncHwPollMacTables();
     state.PauseTiming();
     const auto t2 = std::chrono::steady_clock::now();
     lookUpSeconds += std::chrono::duration<double>(t1 - t0).count();
+    macTableInSeconds += std::chrono::duration<double>(tm - t0).count();
     syncSeconds += std::chrono::duration<double>(t2 - t1).count();
     if (!w.poller->macTable()->macEntry().empty() || w.macTableIn->macEntry().size() != kEntries ||
         (moved && !w.movedDone())) {
@@ -126,6 +135,7 @@ void syncBench(benchmark::State& state, bool moved) {
   const double n = static_cast<double>(state.iterations());
   state.counters["sync_ms"] = 1e3 * syncSeconds / n;
   state.counters["look_ups_ms"] = 1e3 * lookUpSeconds / n;
+  state.counters["macTableIn_look_ups_ms"] = 1e3 * macTableInSeconds / n;
   state.counters["sync_over_look_ups"] = syncSeconds / lookUpSeconds;
   if (moved) state.counters["moved_per_s"] = (kEntries / 10) * n / syncSeconds;
 }
