@@ -16,14 +16,15 @@ std::string hex(U32 v) {
   return os.str();
 }
 
-// What a static entry's interface programs: its system port, or the LAG's destination.
-std::string staticDestination(U32 intf) {
+// What a static entry's interface programs: its system port, or the LAG's destination (0xC000
+// above the LAG id).
+std::string staticDestination(U32 intf, U32 lagId) {
   if (intf < 4) return "port " + std::to_string(kFirstPort + intf);
-  return "lag 0xc005";
+  return "lag " + hex(0xC000 | lagId);
 }
-std::string staticShadowDestination(U32 intf) {
+std::string staticShadowDestination(U32 intf, U32 lagId) {
   if (intf < 4) return "DestinationId(" + std::to_string(kFirstPort + intf) + ", 2)";
-  return "DestinationId(49157, 3)";  // 0xC005: LAG 5
+  return "DestinationId(" + std::to_string(0xC000 | lagId) + ", 3)";
 }
 
 }  // namespace
@@ -78,6 +79,9 @@ void DiffModel::apply(const Op& op) {
       // the chip's own entries it keeps, except the one the damage took.
       if (op.chip == DiffTest::kUpdaterChip && op.damage == kLost) learned_.erase(k);
       break;
+    case OpKind::lagDest:
+      lagId_ = op.arg;
+      break;
     case OpKind::hold:
     case OpKind::release:
       break;
@@ -98,8 +102,8 @@ TableView DiffModel::expected() const {
   for (const char* t : {"chip1", "chip2", "shadow", "macTableIn"}) v[t];
   for (const auto& [k, intf] : statics_) {
     const std::string key = keyText(k.host, k.vlan);
-    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + staticDestination(intf) + " sw");
-    v["shadow"].insert(key + " configuredStatic " + staticShadowDestination(intf));
+    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + staticDestination(intf, lagId_) + " sw");
+    v["shadow"].insert(key + " configuredStatic " + staticShadowDestination(intf, lagId_));
     v["macTableIn"].insert(key + " " + kStaticIntfs[intf] + " configuredStatic");
   }
   for (const auto& [k, fec] : remotes_) {

@@ -38,6 +38,7 @@ class DiffModel {
   // Flushes run at the next poll, so they take what was learned up to then.
   std::vector<Op> pendingFlushes_;
   std::set<Key> staticChanged_;  // since the last quiescent point
+  U32 lagId_ = kLagIds[0];        // Port-Channel1's
 };
 
 // The row texts shared by the model and the agent's side.

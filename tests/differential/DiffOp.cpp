@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "parity",    "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "lagDest",   "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -34,6 +34,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
       return os << " chip " << unsigned{op.chip} << " host " << unsigned{op.host} << " vlan " << op.vlan << " "
                 << kDamageNames[op.damage];
     }
+    case OpKind::lagDest:
+      return os << " Port-Channel1 LAG " << op.arg;
     case OpKind::release:
       return os << " " << op.arg;
     default:
@@ -44,7 +46,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order.
-  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 2, 3, 3});
+  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 3, 3});
   std::vector<Op> ops;
   ops.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -83,6 +85,9 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
                                       : pick(rng, kLearnHosts);
         break;
       }
+      case OpKind::lagDest:
+        op.arg = pick(rng, kLagIds);
+        break;
       case OpKind::release:
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);
         break;

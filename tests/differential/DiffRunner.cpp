@@ -159,6 +159,10 @@ void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
       damage(w, op);
       w.parityInterrupt(op.chip);
       break;
+    case OpKind::lagDest:
+      w.sim.vornStatus()->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
+                                                           true, true, op.arg, 4096});
+      break;
     case OpKind::hold:
       w.sim.coprocessor().holdCompletionsIs(true);
       break;
