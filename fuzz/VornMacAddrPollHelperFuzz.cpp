@@ -17,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const U8* data, std::size_t size) {
   for (U32 i = 0; i < records; ++i) {
     const U16 port = in.take<U16>();
     if (in.flag()) w.sim.vornStatus()->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(i)), port);
-    Record r{mac(in.byte(), in.byte() & 0xFE), in.take<U16>(), in.take<U32>(), in.flag(), in.flag(), in.flag(),
-             in.flag(), in.flag(), in.byte()};
+    // In range for the record's fields; the damage below reaches every bit.
+    const U8 last = in.byte();
+    const U8 first = in.byte() & 0xFE;
+    Record r{mac(last, first), static_cast<U16>(in.take<U16>() & 0xFFF), in.take<U16>(), in.flag(), in.flag(), in.flag(),
+             in.flag(), in.flag(), static_cast<U8>(in.byte() & 0x7)};
     w.chip().entryIs(simEntry(w.chipType, r));
   }
   Sim::SimPollAnswer answer;
