@@ -29,6 +29,7 @@ AgentSm::~AgentSm() {
   qorDownloadedCoprocessor_.reset();
   qorRedownloadedCoprocessor_.reset();
   qorAttachedCoprocessor_.reset();
+  qorMacAddrPollerSm_.reset();
   // The children go in declaration order; DMA memory stays allocated.
   acsd_ = nullptr;
   macTableIn_ = nullptr;

@@ -108,6 +108,9 @@ class AgentSm : public Qor::PtrInterface {
   void handleRedownloadedCoprocessor(const Qor::String8& cop);
   // A member of attachedCoprocessor changed.
   void handleAttachedCoprocessor(const Qor::String8& cop);
+  // The poller became the writer of the shared bridging status: the MAC address state machine
+  // mirrors macTableIn into the bridging status from now on.
+  void handleFdbStatusWritable();
   // The re-download timer: marks, rewrites from the shadow and sweeps the attached chips of
   // the waiting coprocessors, then forgets them all.
   void handleRedownloadClock();
@@ -297,6 +300,17 @@ class AgentSm : public Qor::PtrInterface {
    private:
     AgentSm* owner_;  // not owned
   };
+  class QorMacAddrPollerSm : public Qor::Reactor<VornMacAddrPollerSm> {
+   public:
+    QorMacAddrPollerSm(AgentSm* owner, const Qor::Ptr<VornMacAddrPollerSm>& p)
+        : Qor::Reactor<VornMacAddrPollerSm>(owner, p), owner_(owner) {}
+    void onFdbStatusWritable() override {
+      if (!zombie()) owner_->handleFdbStatusWritable();
+    }
+
+   private:
+    AgentSm* owner_;  // not owned
+  };
   class QorAttachedCoprocessor : public Qor::Reactor<SchanAccel::CoprocessorStatus> {
    public:
     QorAttachedCoprocessor(AgentSm* owner, const Qor::Ptr<SchanAccel::CoprocessorStatus>& s)
@@ -339,6 +353,7 @@ class AgentSm : public Qor::PtrInterface {
   std::unique_ptr<QorDownloadedCoprocessor> qorDownloadedCoprocessor_;
   std::unique_ptr<QorRedownloadedCoprocessor> qorRedownloadedCoprocessor_;
   std::unique_ptr<QorAttachedCoprocessor> qorAttachedCoprocessor_;
+  std::unique_ptr<QorMacAddrPollerSm> qorMacAddrPollerSm_;
 
   // Owned children, released in this order.
   Qor::Ptr<Ixo::IxoCommonSmData> acsd_;

@@ -115,6 +115,11 @@ void AgentSm::handleDownloaded(const Qor::String8& cop) {
   if (verifyData && verifyData->requestVerify()) verifyData->doRequestVerify();
 }
 
+void AgentSm::handleFdbStatusWritable() {
+  agentKeyEvent(1, "AgentSm::handleFdbStatusWritable");
+  if (macAddrSm_) macAddrSm_->bridgingStatusWriterIs(true);
+}
+
 void AgentSm::copyDownloadedEntry(const Qor::String8& cop) {
   redownloadedCoprocessor_->coprocessorIs(cop, downloadedCoprocessor_->coprocessor(cop));
 }
@@ -228,6 +233,7 @@ void AgentSm::createChildren() {
             in.bridgingStatus, routerMacTable_, in.mlagHostTable, in.mlagStatus, macAddrSmHelper_, macAddrPollHelper_,
             pollerMacFlushTable_, em, macFlushTable_, vxlanHelper_, macShadowTable_, pendingLearnedRemoteMacTable_,
             olpProcessorStatus_, redundancyStatus(), in.ssoStageAgentConfig, acsd_, pollerStatus_, l2RibOutput_);
+  qorMacAddrPollerSm_ = std::make_unique<QorMacAddrPollerSm>(this, macAddrPollerSm_);
   createRow("macAddrSchanSm", macAddrSchanSm_, &VornMacAddrSchanSm::VornMacAddrSchanSmIs, clock(), cmdRingConfig_,
             cmdRingStatus_, maxBatchSize_, macHostTable_, attachedCoprocessor_, vornStatus(),
             pendingLearnedRemoteMacTable_);

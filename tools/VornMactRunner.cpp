@@ -1,13 +1,15 @@
 // Plays the agent framework on the simulated platform: builds the state the agent's mounts
 // expect (a chip status with two chips and a valid port map, the redundancy state active, a
 // coprocessor serving both chips, an empty bridging configuration unless static entries are
-// given), loads the agent by its type name from libVornMactAgent.so, runs the activity loop
-// on the real clock and prints the agent's trace. At the end it prints each chip's MAC table,
+// given, the MAC table polled every second), loads the agent by its type name from
+// libVornMactAgent.so, runs the activity loop on the real clock and prints the agent's trace.
+// MACs given to --learn are learned by the first chip's data plane after the run, and the
+// loop runs two seconds more so that a poll brings them to the agent. At the end it prints each chip's MAC table,
 // the static entries that did not reach a chip with the reasons the agent traced, and where
 // the RingLog trace file is.
 //
 //   VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]...
-//                  [--library PATH] [--show TEXT]... [--help]
+//                  [--learn VLAN,MAC,INTF]... [--library PATH] [--show TEXT]... [--help]
 //
 // --seconds 0 runs the loop until nothing is due and exits. --trace sets the highest level
 // traced for a facility ("*" for all; -1 silences); VornMactAgent is traced to level 5 unless
@@ -37,7 +39,9 @@
 #include "platform/ringlog/RingLog.h"
 #include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/sim/SimCoprocessor.h"
+#include "platform/sim/SimLearning.h"
 #include "platform/state/BridgingConfig.h"
+#include "platform/state/HardwareVorn.h"
 #include "platform/state/RedundancyStatus.h"
 #include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
@@ -66,13 +70,14 @@ struct Options {
   double seconds = 3.0;
   std::vector<std::pair<std::string, int>> traces;
   std::vector<StaticMac> staticMacs;
+  std::vector<StaticMac> learns;
   std::string library = VORN_AGENT_LIBRARY;
   std::vector<std::string> shows;
 };
 
 constexpr const char* kUsage =
     "usage: VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]... "
-    "[--library PATH] [--show TEXT]... [--help]\n";
+    "[--learn VLAN,MAC,INTF]... [--library PATH] [--show TEXT]... [--help]\n";
 
 struct Facility {
   const char* name;
@@ -118,6 +123,8 @@ constexpr int kSkipReasonLevel = 2;
             << "                           VornMactAgent is traced to level 5 unless told otherwise\n"
             << "  --static-mac VLAN,MAC,INTF  a static MAC entry of the bridging configuration, e.g.\n"
             << "                           10,00:00:00:00:00:01,Ethernet1 (VLAN 1 to 4094)\n"
+            << "  --learn VLAN,MAC,INTF    after the run, chip 1 learns the MAC from a frame on INTF (Ethernet2 to\n"
+            << "                           Ethernet" << kFrontPanelPorts << "); the loop runs 2 seconds more for the poll\n"
             << "  --library PATH           the agent library (default " << VORN_AGENT_LIBRARY << ")\n"
             << "  --show TEXT              after the run, a diagnostic request, e.g. \"mac-address-table switch:Fap1\",\n"
             << "                           and the agent's answer\n"
@@ -145,17 +152,17 @@ std::optional<Ovix::EthAddr> parseMac(const std::string& text) {
   return Ovix::EthAddr(U8(b[0]), U8(b[1]), U8(b[2]), U8(b[3]), U8(b[4]), U8(b[5]));
 }
 
-StaticMac parseStaticMac(const std::string& text) {
+StaticMac parseStaticMac(const std::string& text, const std::string& option) {
   std::istringstream s(text);
   std::string vlan, mac, intf;
   if (!std::getline(s, vlan, ',') || !std::getline(s, mac, ',') || !std::getline(s, intf) || intf.empty()) {
-    usage("--static-mac wants VLAN,MAC,INTF: " + text);
+    usage(option + " wants VLAN,MAC,INTF: " + text);
   }
   char* end = nullptr;
   const long v = std::strtol(vlan.c_str(), &end, 10);
-  if (end == vlan.c_str() || *end != '\0' || v < 1 || v > 4094) usage("--static-mac VLAN must be 1 to 4094: " + vlan);
+  if (end == vlan.c_str() || *end != '\0' || v < 1 || v > 4094) usage(option + " VLAN must be 1 to 4094: " + vlan);
   const auto address = parseMac(mac);
-  if (!address) usage("--static-mac MAC must be xx:xx:xx:xx:xx:xx: " + mac);
+  if (!address) usage(option + " MAC must be xx:xx:xx:xx:xx:xx: " + mac);
   return {static_cast<U16>(v), *address, intf};
 }
 
@@ -183,7 +190,9 @@ Options parseOptions(int argc, char** argv) {
       if (*end != '\0' || level < -1 || level > 9) usage("--trace LEVEL must be -1 to 9: " + v);
       o.traces.emplace_back(v.substr(0, eq), static_cast<int>(level));
     } else if (arg == "--static-mac") {
-      o.staticMacs.push_back(parseStaticMac(value()));
+      o.staticMacs.push_back(parseStaticMac(value(), "--static-mac"));
+    } else if (arg == "--learn") {
+      o.learns.push_back(parseStaticMac(value(), "--learn"));
     } else if (arg == "--library") {
       o.library = value();
     } else if (arg == "--show") {
@@ -196,7 +205,7 @@ Options parseOptions(int argc, char** argv) {
 }
 
 // The chip status: two chips, a valid port map, front-panel ports with system ports, and the
-// first chip as the MAC table updater.
+// first chip, on slot "Linecard1", as the MAC table updater.
 Qor::Ptr<Hardware::Vorn::Status> chipStatus() {
   auto status = Qor::makePtr<Hardware::Vorn::Status>("vorn");
   for (U8 fap : kChips) {
@@ -207,7 +216,8 @@ Qor::Ptr<Hardware::Vorn::Status> chipStatus() {
   for (U16 port = 1; port <= kFrontPanelPorts; ++port) {
     status->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
   }
-  status->macTableUpdaterIs("Fap" + std::to_string(kChips[0]));
+  status->slotInfoIs("Linecard1", kChips[0]);
+  status->macTableUpdaterIs("Linecard1");
   status->portMapValidIs(true);
   status->portMapVersionNumberIs(1);
   return status;
@@ -221,6 +231,10 @@ void buildWorld(Lodex::EntityManager& em, const Options& o, const Sim::SimCoproc
     config->fdbConfigIs(m.vlan)->configuredHostIs(Bridging::ConfiguredHost{m.mac, Ovix::IntfId(m.intf)});
   }
   em.entityIs("bridging/config", config);
+
+  auto cli = Qor::makePtr<Hardware::Vorn::CliConfig>("cli");
+  cli->hwMacTablePollingIntervalIs(1.0);
+  em.entityIs("hardware/vorn/system/config/cli", cli);
 
   auto coprocessors = Qor::makePtr<SchanAccel::CoprocessorStatus>("vornaccel");
   coprocessors->coprocessorIs("vornaccel0", SchanAccel::Coprocessor(coprocessor.fapmask()));
@@ -406,6 +420,18 @@ int main(int argc, char** argv) {
     loop.runUntilIdle();
   } else {
     loop.runFor(options.seconds);
+  }
+
+  if (!options.learns.empty()) {
+    for (const StaticMac& m : options.learns) {
+      const std::string port = m.intf.rfind("Ethernet", 0) == 0 ? m.intf.substr(8) : "";
+      const long sysPort = port.empty() ? 0 : std::strtol(port.c_str(), nullptr, 10);
+      if (sysPort < 1 || sysPort > kFrontPanelPorts) usage("--learn INTF must be a front-panel port: " + m.intf);
+      if (!Sim::dataPlaneLearn(coprocessor.chip(kChips[0]), m.mac, m.vlan, static_cast<U16>(sysPort))) {
+        std::cout << "runner: chip " << unsigned{kChips[0]} << " is full; " << m.mac << " not learned\n";
+      }
+    }
+    loop.runFor(2.0);
   }
 
   std::cout << "runner: agent " << agent->name() << " agentSm=" << agent->attributeString("agentSm")

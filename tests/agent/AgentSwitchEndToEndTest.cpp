@@ -2,8 +2,11 @@
 // and the agent's tables after the start, the first download and the rewrites that follow.
 #include <gtest/gtest.h>
 
+#include "platform/grove/GroveMount.h"
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/Trace.h"
+#include "platform/sim/SimLearning.h"
+#include "platform/state/HardwareVorn.h"
 #include "tests/agent/AgentSwitchWorld.h"
 
 namespace {
@@ -14,6 +17,7 @@ using Hardware::VornMact::AgentSm;
 const Ovix::EthAddr kStatic1(0, 0, 0, 0, 0, 1);
 const Ovix::EthAddr kStatic2(0, 0, 0, 0, 0, 2);
 const Ovix::EthAddr kRouterMac(0, 0x1c, 0x73, 0, 0, 0x99);
+const Ovix::EthAddr kLearned(0, 0, 0, 0, 0xaa, 1);
 
 bool shadowHolds(const AgentSm& sm, U16 vlan, const Ovix::EthAddr& mac) {
   return sm.macShadowTable()->hasEntry(Bridging::HostKey{vlan, mac}) != 0;
@@ -43,6 +47,26 @@ TEST(AgentSwitchEndToEnd, StaticEntriesAndRouterMacsAreOnBothChipsAndStayThrough
   EXPECT_TRUE(shadowHolds(sm, 20, kStatic2));
   EXPECT_TRUE(shadowHolds(sm, 30, kRouterMac));
   EXPECT_TRUE(sm.redownloadedCoprocessor()->coprocessor().empty());
+}
+
+TEST(AgentSwitchEndToEnd, AnEntryLearnedInAChipReachesMacTableInAndTheBridgingStatus) {
+  AgentSwitchWorld w;
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  auto cli = w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli");
+  ASSERT_TRUE(cli);
+  cli->hwMacTablePollingIntervalIs(1.0);
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
+  w.advance(3.0);
+  const auto* entry = sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10});
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->intf(), Ovix::IntfId("Ethernet4"));
+  // The poller writes the learned hosts into the shared bridging status it mounted as writer.
+  const auto status = w.em->getEntity<Grove::Bridging::Status>(QorGrove::tablePath("bridging/status"));
+  ASSERT_TRUE(status);
+  const Bridging::LearnedHost* host = status->groveFdbStatus(Bridging::HostKey{10, kLearned});
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->intf, Ovix::IntfId("Ethernet4"));
 }
 
 TEST(AgentSwitchEndToEnd, ARedownloadOfOneCoprocessorRewritesExactlyItsChips) {

@@ -1,6 +1,6 @@
 // The simulated switch an agent runs on end to end: the agent world with two simulated chips
 // (Fap1 and Fap2, revision major 3: chip type 5, which this agent polls itself), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
-// 8, Fap1 as the MAC table updater, and either one coprocessor serving both chips or one per
+// 8, Fap1 (on slot "Linecard1") as the MAC table updater, and either one coprocessor serving both chips or one per
 // chip named after it (the parity handler finds a chip's coprocessor by the chip's name). Static entries, VLANs and router MACs go into the mounted configuration before or
 // after the start.
 #pragma once
@@ -31,7 +31,8 @@ class AgentSwitchWorld : public AgentWorld {
     for (U16 port = 1; port <= 8; ++port) {
       chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
     }
-    chipStatus->macTableUpdaterIs("Fap1");
+    chipStatus->slotInfoIs("Linecard1", 1);
+    chipStatus->macTableUpdaterIs("Linecard1");
     chipStatus->portMapVersionNumberIs(1);
     em->entityIs("bridging/config", config);
     if (perChip) {

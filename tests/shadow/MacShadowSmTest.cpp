@@ -218,7 +218,9 @@ TEST_F(MacShadowSmTest, FdbStatusComingAndGoing) {
   EXPECT_FALSE(shadowEntry(10, 4).has_value());
   EXPECT_TRUE(capture.contains(" deleting, Fid 10 mac 00:11:22:33:44:04"));
 
-  // Every entry of a FID whose FDB status goes is flushed, whatever its source.
+  // A FID whose FDB status goes loses its learned entries; the static entry, the remote host
+  // and the router MAC have other sources and stay, or a rewrite from the shadow would sweep
+  // them from the chips.
   learn(10, 4, "Ethernet1");
   remote(10, 5, 0x100);
   routerMacs_->macEntryIs(IxoTypes::MacAddressTableEntry({mac(6), 10}, "Router", EntryType::configuredStatic));
@@ -228,7 +230,9 @@ TEST_F(MacShadowSmTest, FdbStatusComingAndGoing) {
   brStatus_->fdbStatusDel(10);
   EXPECT_TRUE(capture.contains("MacShadowSm::handleFdbStatus Fid:10 does not exist"));
   EXPECT_EQ(sm_->fdbStatus(10), nullptr);
-  EXPECT_EQ(shadow_->numEntries(), 2U);
+  EXPECT_EQ(shadow_->numEntries(), 5U);
+  EXPECT_FALSE(shadowEntry(10, 4).has_value());
+  for (U8 kept : {1, 5, 6}) EXPECT_TRUE(shadowEntry(10, kept).has_value()) << unsigned{kept};
   EXPECT_TRUE(shadowEntry(20, 8).has_value());
 }
 
