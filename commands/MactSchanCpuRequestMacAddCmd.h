@@ -31,7 +31,7 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   // The age status of a fresh entry that ages, by the oldest chip's FAP type; from a table, so
   // that a fill does not branch on it.
   static U8 ageOfOldestFap(Hardware::Vorn::FapType oldestFapInSystem) {
-    constexpr U8 kAgeOfFapType[] = {0, 3, 0, 7, 7};  // 0: no such FAP type
+    static constexpr U8 kAgeOfFapType[] = {0, 3, 0, 7, 7};  // 0: no such FAP type
     const U8 age = oldestFapInSystem < std::size(kAgeOfFapType) ? kAgeOfFapType[oldestFapInSystem] : 0;
     if (age == 0) [[unlikely]]
       fatalOldestFap();
