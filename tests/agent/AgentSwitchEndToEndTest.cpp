@@ -23,16 +23,19 @@ bool shadowHolds(const AgentSm& sm, U16 vlan, const Ovix::EthAddr& mac) {
   return sm.macShadowTable()->hasEntry(Bridging::HostKey{vlan, mac}) != 0;
 }
 
-// The poller's start empties the bridging status; that must not take the static entries and
-// router MACs out of the shadow, or the rewrite a second after the first download would sweep
-// them from the chips.
+// The poller's start empties the bridging status, here left with the hosts of an earlier run;
+// that must not take the static entries and router MACs out of the shadow, or the rewrite a
+// second after the first download would sweep them from the chips.
 TEST(AgentSwitchEndToEnd, StaticEntriesAndRouterMacsAreOnBothChipsAndStayThroughTheFirstRewrite) {
   AgentSwitchWorld w;
   w.staticMacIs(10, kStatic1, "Ethernet2");
   w.staticMacIs(20, kStatic2, "Ethernet3");
-  AgentSm& sm = w.start();
   w.routerMacIs(30, kRouterMac);
-  Qor::activityManager()->runUntilIdle();
+  w.bridgingStatus->fdbStatusIs(10)->learnedHostIs({kStatic1, "Ethernet2", Bridging::EntryType::configuredStatic});
+  w.bridgingStatus->fdbStatusIs(20)->learnedHostIs({kStatic2, "Ethernet3", Bridging::EntryType::configuredStatic});
+  w.bridgingStatus->fdbStatusIs(30)->learnedHostIs({kRouterMac, "Cpu", Bridging::EntryType::configuredStatic});
+  AgentSm& sm = w.start();
+  ASSERT_TRUE(shadowHolds(sm, 30, kRouterMac));
   Qor::TraceCapture trace("VornMactAgent", 0);
   w.advance(2.0);
   EXPECT_EQ(trace.count("force download MACs to faps: Fapmask(1,2)"), 1u);

@@ -10,6 +10,7 @@
 #include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/sim/SimCoprocessor.h"
 #include "platform/state/BridgingConfig.h"
+#include "platform/state/BridgingStatus.h"
 #include "platform/state/RouterMacDir.h"
 #include "tests/agent/AgentWorld.h"
 
@@ -35,6 +36,9 @@ class AgentSwitchWorld : public AgentWorld {
     chipStatus->macTableUpdaterIs("Linecard1");
     chipStatus->portMapVersionNumberIs(1);
     em->entityIs("bridging/config", config);
+    em->entityIs("bridging/status", bridgingStatus);
+    routerMacDir->hasNotificationActiveIs(true);
+    em->entityIs("hardware/vorn/routerMacDir", routerMacDir);
     if (perChip) {
       for (U8 fap : {1, 2}) {
         coprocessors->coprocessorIs("Fap" + std::to_string(fap),
@@ -54,7 +58,7 @@ class AgentSwitchWorld : public AgentWorld {
     auto v = config->vlanConfigIs(Bridging::VlanId(vlan));
     v->intfIs("Ethernet1");
     v->intfIs("Cpu");
-    const Qor::Ptr<Qor::Dir> dir = em->getDir("hardware/vorn/routerMacDir");
+    const Qor::Ptr<Qor::Dir>& dir = routerMacDir;
     Qor::Ptr<Hardware::Vorn::RouterMacDir> producer = dir->entity<Hardware::Vorn::RouterMacDir>("p1");
     if (!producer) {
       producer = Qor::makePtr<Hardware::Vorn::RouterMacDir>("p1");
@@ -77,6 +81,8 @@ class AgentSwitchWorld : public AgentWorld {
 
   Sim::SimCoprocessor sim;
   Qor::Ptr<Bridging::Config> config = Qor::makePtr<Bridging::Config>("config");
+  Qor::Ptr<Bridging::Status> bridgingStatus = Qor::makePtr<Bridging::Status>("status");
+  Qor::Ptr<Qor::Dir> routerMacDir = Qor::makePtr<Qor::Dir>("routerMacDir");
   Qor::Ptr<SchanAccel::CoprocessorStatus> coprocessors = Qor::makePtr<SchanAccel::CoprocessorStatus>("vornaccel");
 };
 
