@@ -72,6 +72,29 @@ TEST(AgentSwitchEndToEnd, AnEntryLearnedInAChipReachesMacTableInAndTheBridgingSt
   EXPECT_EQ(host->intf, Ovix::IntfId("Ethernet4"));
 }
 
+// A flush of one VLAN drops the entries the chips learned in it and nothing else: the static
+// entry of that VLAN and the learned entry of another stay, on the chip and in macTableIn.
+TEST(AgentSwitchEndToEnd, AVlanFlushLeavesTheStaticEntriesAndTheOtherVlans) {
+  AgentSwitchWorld w;
+  w.staticMacIs(10, kStatic1, "Ethernet2");
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(1.0);
+  const Ovix::EthAddr other(0, 0, 0, 0, 0xbb, 2);
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), other, 20, 5));
+  w.advance(3.0);
+  ASSERT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10}));
+  sm.macAddrSm()->processFlushReq(10, Ovix::IntfId());
+  w.advance(5.0);
+  EXPECT_FALSE(w.chipHolds(1, kLearned, 10));
+  EXPECT_TRUE(w.chipHolds(1, other, 20));
+  EXPECT_TRUE(w.chipHolds(1, kStatic1, 10));
+  EXPECT_FALSE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10}));
+  EXPECT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{other, 20}));
+  EXPECT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kStatic1, 10}));
+}
+
 TEST(AgentSwitchEndToEnd, ARedownloadOfOneCoprocessorRewritesExactlyItsChips) {
   AgentSwitchWorld w(true);
   w.staticMacIs(10, kStatic1, "Ethernet2");
