@@ -41,6 +41,7 @@
 #include "platform/sim/SimCoprocessor.h"
 #include "platform/sim/SimLearning.h"
 #include "platform/state/BridgingConfig.h"
+#include "platform/state/BridgingStatus.h"
 #include "platform/state/HardwareVorn.h"
 #include "platform/state/RedundancyStatus.h"
 #include "platform/state/Zup.h"
@@ -295,6 +296,21 @@ void printMacTables(const Sim::SimCoprocessor& coprocessor) {
   }
 }
 
+// The hosts the agent published in the bridging status, by VLAN.
+void printBridgingStatus(const Lodex::EntityManager& em) {
+  const Qor::Ptr<Bridging::Status> status = em.getEntity<Bridging::Status>("bridging/status");
+  if (!status) return;
+  U32 hosts = 0;
+  status->fdbStatus().forEach([&](const Bridging::Fid& fid, const Qor::Ptr<Bridging::FdbStatus>& fdb) {
+    fdb->learnedHost().forEach([&](const Ovix::EthAddr& mac, const Bridging::LearnedHost& h) {
+      std::cout << "runner: bridging status vlan " << fid << " mac " << mac << " intf " << h.intf << " type "
+                << h.entryType << "\n";
+      ++hosts;
+    });
+  });
+  std::cout << "runner: bridging status hosts " << hosts << "\n";
+}
+
 // A static entry that is missing from a chip, with the lines the agent traced about its MAC or
 // its interface.
 void printSkippedStatics(const Options& o, const Sim::SimCoprocessor& coprocessor,
@@ -441,6 +457,7 @@ int main(int argc, char** argv) {
   printMacTables(coprocessor);
   for (std::size_t i = 0; i < options.shows.size(); ++i) showCommand(loop, *em, options.shows[i], int(i + 1));
   printSkippedStatics(options, coprocessor, skipReasons);
+  printBridgingStatus(*em);
   printRingLogFile();
   std::cout.flush();
   return 0;
