@@ -188,7 +188,8 @@ template <std::size_t kColumn>
 // Writes the 32-byte message at buf; false, writing nothing, for a chip type without a
 // record layout or a core other than 0.
 [[gnu::always_inline]] inline bool encode(U8* buf, Hardware::ChipType chipType, U8 coreId, const Request& r) {
-  if (chipType >= kFastChips.size() || coreId != 0) [[unlikely]]
+  // One compare for both: a core other than 0 puts the number beyond every chip type.
+  if ((U64{coreId} << 32 | chipType) >= kFastChips.size()) [[unlikely]]
     return false;
   const FastChip& chip = kFastChips[chipType];
   switch (chip.column) {
