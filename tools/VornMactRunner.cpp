@@ -4,9 +4,9 @@
 // given, the MAC table polled every second), loads the agent by its type name from
 // libVornMactAgent.so, runs the activity loop on the real clock and prints the agent's trace.
 // MACs given to --learn are learned by the first chip's data plane after the run, and the
-// loop runs two seconds more so that a poll brings them to the agent. At the end it prints each chip's MAC table,
-// the static entries that did not reach a chip with the reasons the agent traced, and where
-// the RingLog trace file is.
+// loop runs two seconds more so that a poll brings them to the agent. At the end it prints
+// each chip's MAC table, the static entries that did not reach a chip with the reasons the
+// agent traced, the hosts of the bridging status, and where the RingLog trace file is.
 //
 //   VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]...
 //                  [--learn VLAN,MAC,INTF]... [--library PATH] [--show TEXT]... [--help]
