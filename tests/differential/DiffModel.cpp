@@ -9,6 +9,8 @@ namespace {
 
 // A chip learns with age status 7; each aging pass lowers it and removes an entry at 0.
 constexpr U8 kLearnedAge = 7;
+// The receive FEC of chip type 3 switches.
+constexpr U32 kReceiveFec = 28668;
 
 std::string hex(U32 v) {
   std::ostringstream os;
@@ -82,6 +84,23 @@ void DiffModel::apply(const Op& op) {
     case OpKind::lagDest:
       lagId_ = op.arg;
       break;
+    case OpKind::vlanCpu:
+      if (op.arg == 0) {
+        vlans_.erase(op.vlan);
+      } else {
+        vlans_[op.vlan] = op.arg == 2;
+      }
+      break;
+    case OpKind::bridgeMac:
+      bridgeMac_ = op.host;
+      break;
+    case OpKind::routerMac:
+      if (op.arg != 0) {
+        routerMacs_.insert(k);
+      } else {
+        routerMacs_.erase(k);
+      }
+      break;
     case OpKind::hold:
     case OpKind::release:
       break;
@@ -99,7 +118,25 @@ void DiffModel::flush(const Op& f) {
 
 TableView DiffModel::expected() const {
   TableView v;
-  for (const char* t : {"chip1", "chip2", "shadow", "macTableIn"}) v[t];
+  for (const char* t : {"chip1", "chip2", "shadow", "macTableIn", "routerMacTable"}) v[t];
+  // A router MAC (the bridge MAC or a union entry of VLAN 0 or V) in every configured VLAN V
+  // with "Cpu", to the receive FEC, behind "Router" as routing is on; the shadow follows the
+  // router MAC table, and the poll brings the entry into macTableIn.
+  for (const auto& [vlan, cpu] : vlans_) {
+    if (!cpu) continue;
+    std::set<U8> hosts;
+    if (bridgeMac_ != 0) hosts.insert(bridgeMac_);
+    for (const Key& r : routerMacs_) {
+      if (r.vlan == 0 || r.vlan == vlan) hosts.insert(r.host);
+    }
+    for (const U8 host : hosts) {
+      const std::string key = keyText(host, vlan);
+      for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " fec " + hex(kReceiveFec) + " sw");
+      v["routerMacTable"].insert(key + " Router configuredStatic");
+      v["shadow"].insert(key + " configuredStatic DestinationId(" + std::to_string(kReceiveFec) + ", 5)");
+      v["macTableIn"].insert(key + " Router configuredStatic");
+    }
+  }
   for (const auto& [k, intf] : statics_) {
     const std::string key = keyText(k.host, k.vlan);
     for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + staticDestination(intf, lagId_) + " sw");

@@ -12,7 +12,7 @@
 
 namespace DiffTest {
 
-// Table name ("chip1", "chip2", "shadow", "macTableIn") to its rows.
+// Table name ("chip1", "chip2", "shadow", "macTableIn", "routerMacTable") to its rows.
 using TableView = std::map<std::string, std::set<std::string>>;
 
 class DiffModel {
@@ -39,6 +39,9 @@ class DiffModel {
   std::vector<Op> pendingFlushes_;
   std::set<Key> staticChanged_;  // since the last quiescent point
   U32 lagId_ = kLagIds[0];        // Port-Channel1's
+  std::map<U16, bool> vlans_;     // configured VLANs: whether "Cpu" is a member
+  U8 bridgeMac_ = 0;              // none at the start
+  std::set<Key> routerMacs_;      // the union's entries
 };
 
 // The row texts shared by the model and the agent's side.

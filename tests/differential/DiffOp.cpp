@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "parity",    "lagDest",   "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "lagDest",   "vlanCpu",   "bridgeMac", "routerMac", "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -36,6 +36,14 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     }
     case OpKind::lagDest:
       return os << " Port-Channel1 LAG " << op.arg;
+    case OpKind::vlanCpu: {
+      constexpr const char* kVlanStates[] = {"removed", "without Cpu", "with Cpu"};
+      return os << " vlan " << op.vlan << " " << kVlanStates[op.arg];
+    }
+    case OpKind::bridgeMac:
+      return os << " host " << unsigned{op.host};
+    case OpKind::routerMac:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << (op.arg != 0 ? " added" : " removed");
     case OpKind::release:
       return os << " " << op.arg;
     default:
@@ -45,8 +53,10 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
-  // Weights by kind, in OpKind order.
-  std::discrete_distribution<int> kind({12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 3, 3});
+  // Weights by kind, in OpKind order, one for every kind.
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 1, 2, 3, 3};
+  static_assert(std::size(kWeights) == std::size(kKindNames));
+  std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
   ops.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -87,6 +97,17 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
       }
       case OpKind::lagDest:
         op.arg = pick(rng, kLagIds);
+        break;
+      case OpKind::vlanCpu:
+        op.arg = std::uniform_int_distribution<U32>(0, 2)(rng);
+        break;
+      case OpKind::bridgeMac:
+        op.host = pick(rng, kBridgeMacHosts);
+        break;
+      case OpKind::routerMac:
+        op.host = pick(rng, kRouterMacHosts);
+        op.vlan = pick(rng, kRouterMacVlans);
+        op.arg = std::uniform_int_distribution<U32>(0, 1)(rng);
         break;
       case OpKind::release:
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);

@@ -19,6 +19,9 @@ enum class OpKind : U8 {
   flush,       // learned entries flushed by VLAN (0: every VLAN) and interface (none: every one)
   parity,      // a chip's table damaged, then its parity interrupt
   lagDest,     // Port-Channel1's destination becomes another LAG id
+  vlanCpu,     // a VLAN removed (arg 0), configured without "Cpu" (1) or with it (2)
+  bridgeMac,   // the bridge MAC address changes
+  routerMac,   // a router MAC of VLAN 0 (every VLAN) or one VLAN added (arg 1) or removed (0)
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
@@ -57,6 +60,9 @@ inline constexpr U8 kUpdaterChip = 1;  // the chip that learns and is polled
 inline constexpr U16 kFirstPort = 17;  // Ethernet1; the ports run on to Ethernet4
 inline constexpr U32 kRemoteFecs[] = {0x101, 0x102, 0x1234};
 inline constexpr U16 kFlushVlans[] = {0, 10, 20};
+inline constexpr U8 kBridgeMacHosts[] = {41, 42};
+inline constexpr U8 kRouterMacHosts[] = {43, 44};
+inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
 inline constexpr U16 kLagIds[] = {5, 6};  // Port-Channel1's destinations; 5 at the start
 // Hosts no operation programs, for the entries a parity error adds.
 inline constexpr U8 kStrayHosts[] = {31, 32};

@@ -46,6 +46,12 @@ TableView agentView(const DiffWorld& w) {
     os << e.hostKey.address << "/" << e.hostKey.fid << " " << e.entryType << " " << e.destination;
     shadow.insert(os.str());
   }
+  auto& router = v["routerMacTable"];
+  for (const auto& [k, e] : w.routerMacTable->macEntry()) {
+    std::ostringstream os;
+    os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
+    router.insert(os.str());
+  }
   auto& in = v["macTableIn"];
   for (const auto& [k, e] : w.tables.macTableIn->macEntry()) {
     std::ostringstream os;
@@ -163,6 +169,29 @@ void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
       w.sim.vornStatus()->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
       break;
+    case OpKind::vlanCpu:
+      if (op.arg == 0) {
+        w.bridgingConfig->vlanConfigDel(Bridging::VlanId(op.vlan));
+      } else {
+        auto vlan = w.bridgingConfig->vlanConfigIs(Bridging::VlanId(op.vlan));
+        vlan->intfIs("Ethernet1");
+        if (op.arg == 2) {
+          vlan->intfIs("Cpu");
+        } else {
+          vlan->intfDel("Cpu");
+        }
+      }
+      break;
+    case OpKind::bridgeMac:
+      w.bridgingConfig->bridgeMacAddrIs(key.mac);
+      break;
+    case OpKind::routerMac:
+      if (op.arg != 0) {
+        w.unionRouterMacDir->routerMacIs(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac}, true);
+      } else {
+        w.unionRouterMacDir->routerMacDel(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac});
+      }
+      break;
     case OpKind::hold:
       w.sim.coprocessor().holdCompletionsIs(true);
       break;
@@ -200,7 +229,15 @@ RunResult runOps(const std::vector<Op>& ops) {
   return RunResult{};
 }
 
+// The first row of a difference without its text ("  chip1: missing"): a shorter list must
+// still show a difference of that kind, so that shrinking keeps the fault it started from.
+std::string kindOf(const std::string& difference) {
+  const std::size_t end = difference.find_first_of("0123456789", difference.find(':'));
+  return difference.substr(0, end == std::string::npos ? difference.find('\n') : end);
+}
+
 std::vector<Op> shrinkOps(std::vector<Op> ops, const RunResult& failure) {
+  const std::string kind = kindOf(failure.difference);
   ops.resize(failure.step + 1);
   if (ops.back().kind != OpKind::quiesce) ops.push_back(Op{OpKind::quiesce});
   // Drops each operation but the final quiescent point while the list still disagrees; repeats
@@ -211,7 +248,7 @@ std::vector<Op> shrinkOps(std::vector<Op> ops, const RunResult& failure) {
       std::vector<Op> shorter = ops;
       shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
       const RunResult r = runOps(shorter);
-      if (!r.agreed) {
+      if (!r.agreed && r.difference.find(kind) != std::string::npos) {
         shorter.resize(r.step + 1);
         if (shorter.back().kind != OpKind::quiesce) shorter.push_back(Op{OpKind::quiesce});
         ops = std::move(shorter);

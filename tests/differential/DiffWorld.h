@@ -1,19 +1,23 @@
-// The switch a differential run drives: two simulated chips of chip type 3 (chip 1 is the MAC
+// The switch a differential run drives: the shadow machine, two simulated chips of chip type 3 (chip 1 is the MAC
 // table updater, polled over "pollerRing"; aging passes go over "agingRing"), the chip helper
 // and the MAC writer on "cmdRing", the chips' MAC address machine over the bridging
 // configuration, the poller over the same shadow, pending table and macTableIn, and the flush
 // chain (flush, OLP and flush-database access writers) on their rings, tables shared as the
-// agent shares them. Ethernet1 to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5
+// agent shares them, the parity handler on "cmdRing", and the router MAC machines over the
+// union of router MACs. Ethernet1 to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5
 // with members Ethernet1 and Ethernet2.
 #pragma once
 
 #include "commands/MactSchanAgingCmd.h"
 #include "macaddr/VornMacAddrSm.h"
+#include "macaddr/VornMacRouterMacProgrammingSm.h"
+#include "macaddr/VornMacRouterMacSm.h"
 #include "platform/lodex/EntityManager.h"
 #include "poller/VornMacAddrPollerSm.h"
 #include "poller/VornMacFlushSm.h"
 #include "poller/VornMacMmuAccessFluDbSm.h"
 #include "poller/VornMacOlpProcessorSm.h"
+#include "shadow/MacShadowSm.h"
 #include "shadow/VornMactParityHandlerSm.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 #include "tests/differential/DiffOp.h"
@@ -42,6 +46,9 @@ struct DiffWorld {
     s.macTableUpdaterIs(kSlot);
     cliConfig->hwMacTablePollingIntervalIs(kPollInterval);
 
+    // The shadow machine comes first, as the agent starts it before the first download.
+    shadowSm = MacShadowSm::MacShadowSmIs(bridgingConfig, tables.bridgingStatus, sim.vornStatus(),
+                                          vxlan.remoteMacInfoDir->hostTable(), routerMacTable, tables.shadow);
     helper = tables.hardwareHelper(sim.ring(0).config);
     writer = VornMacAddrSchanSm::VornMacAddrSchanSmIs(Qor::activityManager()->clock(), sim.ring(0).config,
                                                       sim.ring(0).status, 4505, tables.macHostTable,
@@ -75,6 +82,9 @@ struct DiffWorld {
     accessSm = VornMacMmuAccessFluDbSm::VornMacMmuAccessFluDbSmIs(clock, sim.ring(5).config, sim.ring(5).status, 4505,
                                                                   sim.attachedCoprocessor(), sim.vornStatus(),
                                                                   mmuStatus);
+    routerMacProgrammingSm = vornMacRouterMacProgrammingSmFactory(routerMacTable, helper.get(), sim.vornStatus());
+    routerMacSm = vornMacRouterMacSmFactory(sim.attachedCoprocessor(), bridgingConfig, unionRouterMacDir,
+                                            routerMacTable, routerMacProgrammingSm.get(), routing, routing6);
     redundancy->modeIs(Redundancy::RedundancyMode::active);
     parity = VornMactParityHandlerSm::VornMactParityHandlerSmIs(sim.ring(0).config, sim.ring(0).status, 4505,
                                                                 interrupts, sim.attachedCoprocessor(), pollerStatus,
@@ -84,6 +94,8 @@ struct DiffWorld {
   }
   ~DiffWorld() {
     parity = nullptr;
+    routerMacSm = nullptr;
+    routerMacProgrammingSm = nullptr;
     accessSm = nullptr;
     olpSm = nullptr;
     flushSm = nullptr;
@@ -91,6 +103,7 @@ struct DiffWorld {
     macAddrSm = nullptr;
     writer = nullptr;
     helper = nullptr;
+    shadowSm = nullptr;
   }
   DiffWorld(const DiffWorld&) = delete;
   DiffWorld& operator=(const DiffWorld&) = delete;
@@ -117,6 +130,7 @@ struct DiffWorld {
 
   Sim::SimSystem sim;
   MacAddrTest::Tables tables;
+  Qor::Ptr<MacShadowSm> shadowSm;
   Qor::Ptr<VornMacAddrSmHelper> helper;
   Qor::Ptr<VornMacAddrSchanSm> writer;
   Qor::Ptr<Ixo::IxoCommonSmData> acsd = Qor::makePtr<Ixo::IxoCommonSmData>("acsd");
@@ -147,6 +161,9 @@ struct DiffWorld {
       Qor::makePtr<Vorn::Interrupts::AgentInterruptData>("mactInterruptData");
   Qor::Ptr<MactAgingRequest> agingRequest = Qor::makePtr<MactAgingRequest>();
   Qor::Ptr<VornMactParityHandlerSm> parity;
+  Qor::Ptr<Hardware::Vorn::RouterMacDir> unionRouterMacDir = Qor::makePtr<Hardware::Vorn::RouterMacDir>("urmd");
+  Qor::Ptr<VornMacRouterMacProgrammingSm> routerMacProgrammingSm;
+  Qor::Ptr<VornMacRouterMacSm> routerMacSm;
 
  private:
   double interruptTime_ = 0;
