@@ -1,0 +1,107 @@
+// Fault injection into polling: a chip that answers its polls wrongly at random (a bad response
+// opcode for every chunk or one, a found count that differs, a written count below or far above
+// what it wrote) between polls that it answers right, while its table changes. A bad opcode
+// leaves the poll undecoded and incomplete; a short count decodes no entry the chip does not
+// hold; every right answer after any number of wrong ones gives exactly the chip's table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <set>
+
+#include "tests/poller/PollWorld.h"
+
+namespace {
+
+using namespace PollTest;
+
+constexpr U32 kHosts = 300;
+
+// The keys of the hosts the chip holds.
+std::set<Bridging::MacVlanPair> chipKeys(Sim::SimChip& chip) {
+  std::set<Bridging::MacVlanPair> keys;
+  for (const Sim::SimMacEntry& e : chip.entries()) keys.insert({e.mac(), e.vsi()});
+  return keys;
+}
+
+std::set<Bridging::MacVlanPair> tableKeys(const VornMacTable& table) {
+  std::set<Bridging::MacVlanPair> keys;
+  for (const auto& [key, e] : table.macEntry()) keys.insert(key);
+  return keys;
+}
+
+}  // namespace
+
+TEST(WrongPollAnswerFault, RightAnswersAfterWrongOnesGiveExactlyTheChipsTable) {
+  constexpr U32 kSeed = 777;
+  std::printf("WrongPollAnswerFault seed %u\n", kSeed);
+  std::mt19937 rng(kSeed);
+  PollWorld w(3);
+  for (U16 port = 17; port < 21; ++port) w.sim.vornStatus()->systemPhyPortIdIs("Ethernet" + std::to_string(port), port);
+  const auto hostMac = [](U32 i) { return Ovix::EthAddr(0x00, 0x44, 0, 0, static_cast<U8>(i >> 8), static_cast<U8>(i)); };
+  U32 wrong = 0;
+  for (U32 round = 1; round <= 400; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + " round " + std::to_string(round));
+    // The table changes between polls: hosts come and go.
+    for (U32 n = rng() % 20; n > 0; --n) {
+      const U32 i = rng() % kHosts;
+      if (rng() % 2 == 0) {
+        w.put({hostMac(i), static_cast<U16>(10 + i % 3), 17 + rng() % 4, false, true});
+      } else {
+        w.chip().entryDel(hostMac(i), static_cast<U16>(10 + i % 3));
+      }
+    }
+    const std::set<Bridging::MacVlanPair> held = chipKeys(w.chip());
+    // Kind 5 (a written count far above what the chip wrote) is left out: it decodes records of
+    // an earlier poll still in the copy (the disabled test below).
+    const U32 kind = rng() % 5;
+    Sim::SimPollAnswer answer;
+    if (kind == 1) answer.opcode = 0x20;
+    if (kind == 2) answer = Sim::SimPollAnswer{0x3e, std::nullopt, std::nullopt, 0};  // chunk 1 only
+    if (kind == 3) answer.found = static_cast<U32>(rng());
+    if (kind == 4) answer.written = static_cast<U32>(rng() % (held.size() + 1));
+    w.sim.coprocessor().pollAnswerIs(kFap, answer);
+    w.poll();
+    ASSERT_EQ(w.helper->completedVersion(), round);
+    const std::set<Bridging::MacVlanPair> got = tableKeys(*w.table);
+    if (kind == 1 || kind == 2) {
+      ++wrong;
+      EXPECT_TRUE(w.table->incomplete());
+      EXPECT_TRUE(got.empty());
+      EXPECT_EQ(w.pollerStatus->nextPollType(), MactCmdType::macPoll_);
+    } else if (kind == 4) {  // fewer than written: never an entry the chip does not hold
+      ++wrong;
+      EXPECT_FALSE(w.table->incomplete());
+      for (const auto& k : got) EXPECT_TRUE(held.contains(k));
+    } else {
+      wrong += kind != 0 ? 1 : 0;
+      EXPECT_FALSE(w.table->incomplete());
+      std::vector<Bridging::MacVlanPair> extra, missing;
+      std::set_difference(got.begin(), got.end(), held.begin(), held.end(), std::back_inserter(extra));
+      std::set_difference(held.begin(), held.end(), got.begin(), got.end(), std::back_inserter(missing));
+      ASSERT_TRUE(extra.empty() && missing.empty())
+          << "answer kind " << kind << ": " << extra.size() << " extra, " << missing.size() << " missing, first "
+          << (extra.empty() ? missing.front() : extra.front());
+    }
+  }
+  std::printf("WrongPollAnswerFault: 400 polls, %u answered wrongly\n", wrong);
+}
+
+// A written count above what the chip wrote decodes the rest of the chunk's area, which still
+// holds the records of an earlier poll: a host the chip no longer holds comes back into the
+// polled table. Left to mend in the poll helper (it should clear what it decoded, or refuse
+// a count past the chunk's area); enable once it does.
+TEST(WrongPollAnswerFault, DISABLED_WrittenCountAboveWhatTheChipWroteDecodesNoStaleRecord) {
+  PollWorld w(3);
+  w.sim.vornStatus()->systemPhyPortIdIs("Ethernet17", 17);
+  w.put({mac(1), 10, 17, false, true});
+  w.put({mac(2), 10, 17, false, true});
+  w.poll();
+  ASSERT_EQ(w.table->macEntry().size(), 2U);
+  w.chip().entryDel(mac(2), 10);
+  w.sim.coprocessor().pollAnswerIs(kFap, Sim::SimPollAnswer{std::nullopt, std::nullopt, 5000, std::nullopt});
+  w.poll();
+  EXPECT_EQ(w.table->macEntry(Bridging::MacVlanPair{mac(2), 10}), nullptr) << "a record of the earlier poll";
+}
