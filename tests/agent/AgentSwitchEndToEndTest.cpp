@@ -6,6 +6,7 @@
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/Trace.h"
 #include "platform/sim/SimLearning.h"
+#include "registers/VornMactCpuRequestRequest.h"
 #include "platform/state/HardwareVorn.h"
 #include "tests/agent/AgentSwitchWorld.h"
 
@@ -93,6 +94,42 @@ TEST(AgentSwitchEndToEnd, AVlanFlushLeavesTheStaticEntriesAndTheOtherVlans) {
   EXPECT_FALSE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10}));
   EXPECT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{other, 20}));
   EXPECT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kStatic1, 10}));
+}
+
+// A LAG that loses its last member has its learned entries flushed from the chips; an entry
+// learned on a port stays.
+TEST(AgentSwitchEndToEnd, ALagLosingItsLastMemberLosesItsLearnedEntriesOnly) {
+  AgentSwitchWorld w;
+  const Ovix::IntfId lag("Port-Channel1");
+  w.chipStatus->lagStatusIs(lag, Hardware::Vorn::LagDestinationId{true, true, 5, Hardware::Vorn::kNoSystemPhyPortId});
+  w.chipStatus->lagMemberIdIs(lag, "Ethernet6", 0);
+  w.chipStatus->lagMemberIdIs(lag, "Ethernet7", 1);
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(1.0);
+  const Ovix::EthAddr onLag(0, 0, 0, 0, 0xcc, 3);
+  Sim::SimMacEntry lagEntry = Sim::SimMacEntry::of(AgentSwitchWorld::kChipType, onLag, 10, 0xC005, true, 7);
+  {
+    Sim::SimMacEntry::Record record = lagEntry.record();
+    Hardware::VornMactCpuRequestRequest v(AgentSwitchWorld::kChipType, record.data(), Sim::SimMacEntry::kRecordBytes,
+                                          true, 0);
+    v.lemReqPayloadSysportBitIs(1);
+    v.lemReqPayloadHwLagBitsIs(3);
+    lagEntry = Sim::SimMacEntry(AgentSwitchWorld::kChipType, record);
+  }
+  ASSERT_TRUE(w.sim.chip(1).entryIs(lagEntry));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
+  w.advance(3.0);
+  const auto* learned = sm.macTableIn()->macEntry(Bridging::MacVlanPair{onLag, 10});
+  ASSERT_TRUE(learned);
+  EXPECT_EQ(learned->intf(), lag);
+  w.chipStatus->lagMemberIdDel(lag, "Ethernet6");
+  w.chipStatus->lagMemberIdDel(lag, "Ethernet7");
+  w.advance(5.0);
+  EXPECT_FALSE(w.chipHolds(1, onLag, 10));
+  EXPECT_TRUE(w.chipHolds(1, kLearned, 10));
+  EXPECT_FALSE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{onLag, 10}));
+  EXPECT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10}));
 }
 
 TEST(AgentSwitchEndToEnd, ARedownloadOfOneCoprocessorRewritesExactlyItsChips) {
