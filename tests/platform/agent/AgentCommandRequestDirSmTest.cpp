@@ -85,6 +85,10 @@ TEST(AgentCommandRequestDirSm, AClientThatDropsItsRequestHangsUp) {
 }
 
 TEST(AgentCommandRequestDirSm, WithoutDescriptorsForAConnectionTheRequestIsServedWithoutOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer runtime probes memory through a pipe; without descriptors its checks misfire.
+  GTEST_SKIP() << "needs free descriptors under the sanitizer runtime";
+#endif
   DirWorld w;
   w.sm->agentCommandCallbackIs(w.callback);
   rlimit saved{};
