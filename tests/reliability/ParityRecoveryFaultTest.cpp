@@ -1,8 +1,9 @@
 // Fault injection into parity recovery: a thousand recoveries in a row of one chip, each after
 // random damage to its table (software entries lost, software entries the shadow does not hold
 // added, software entries rewritten with another destination and type, host entries the chip
-// learns itself added and lost). After each, the damaged chip must hold exactly what an
-// undamaged chip of the same download holds, plus the entries it learned itself.
+// learns itself added and lost), some with the coprocessor completing nothing for a while.
+// After each, the damaged chip must hold exactly the shadow's software-programmed entries, as
+// an undamaged chip of the same download holds them, plus the entries it learned itself.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -157,7 +158,16 @@ TEST(ParityRecoveryFault, AThousandRecoveriesAfterRandomDamageEachRestoreTheShad
       }
     }
 
-    w.parityInterrupt(kDamaged, round);
+    if (round % 7 == 0) {
+      // The coprocessor completes nothing for a while: the recovery waits, then finishes.
+      w.sim.coprocessor().holdCompletionsIs(true);
+      w.parityInterrupt(kDamaged, round);
+      ASSERT_GT(w.sim.ring(0).config->outstandingCmds(), 0U);
+      w.sim.coprocessor().holdCompletionsIs(false);
+      w.sim.run();
+    } else {
+      w.parityInterrupt(kDamaged, round);
+    }
     std::map<U64, Sim::SimMacEntry> expected = reference;
     expected.insert(learned.begin(), learned.end());
     const std::map<U64, Sim::SimMacEntry> got = tableOf(chip);
