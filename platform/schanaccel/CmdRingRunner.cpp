@@ -28,7 +28,8 @@ CmdRingRunner::CmdRingRunner(const Qor::PtrInterface* owner, const Qor::Ptr<Scha
       clock_(this, owner, clock),
       acceleratorWatch_(accelIndex, [this] { runSoon(); }) {
   Qor::assertThat(ring_ != nullptr, "a ring runner needs a command ring");
-  slotUnits_.resize(ring_->slots());
+  slotCount_ = ring_->slots();
+  slotUnits_.resize(slotCount_);
 }
 
 CmdRingRunner::~CmdRingRunner() { self_.reset(); }
@@ -79,7 +80,7 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
   }
   Batch& b = lane.batches.back();
   const U64 seq = lane.firstSeq + lane.batches.size() - 1;
-  Qor::assertThat(ring_->slots() > 0, "the command ring has no slot");
+  Qor::assertThat(slotCount_ > 0, "the command ring has no slot");
   // Chip types and targets are read again at each issue.
   b.chipsKeyValid = false;
 
@@ -89,7 +90,7 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
   const U32 firstSlot = head_;
   std::exception_ptr failed;
   bool more;
-  while ((more = advance(b)) && busySlots_ < ring_->slots()) {
+  while ((more = advance(b)) && busySlots_ < slotCount_) {
     try {
       fillUnit(b);
     } catch (...) {
@@ -169,7 +170,7 @@ void CmdRingRunner::fillUnit(Batch& b) {
   Qor::assertThat(dwcRead <= SchanAccelCmdRing::kMaxResponseWords, "response longer than a ring slot");
   slotUnits_[head_] = Unit{cmd, fap, dwcRead};
   messages_.push_back(SlotMessage{fap, chipType, ring_->slotBusAddress(head_), dwcWrite, dwcRead});
-  head_ = (head_ + 1) % ring_->slots();
+  head_ = head_ + 1 == slotCount_ ? 0 : head_ + 1;
   ++busySlots_;
 }
 
@@ -179,7 +180,7 @@ void CmdRingRunner::pieceDone(U64 pieceId) {
   // Slots are taken in ring order, so they are given back in the order their parts went out.
   while (!pieces_.empty() && pieces_.front().done) {
     Piece& p = pieces_.front();
-    for (U32 k = 0, slot = p.firstSlot; k < p.count; ++k, slot = slot + 1 == ring_->slots() ? 0 : slot + 1) {
+    for (U32 k = 0, slot = p.firstSlot; k < p.count; ++k, slot = slot + 1 == slotCount_ ? 0 : slot + 1) {
       const Unit& u = slotUnits_[slot];
       if (u.dwcRead == 0) continue;
       u.cmd->responseFapIs(u.fap);

@@ -116,6 +116,7 @@ class CmdRingRunner {
   U32 accelIndex_;
   Fapmask targets_;
   std::vector<Lane> lanes_;
+  U32 slotCount_ = 0;                  // the ring's slots, read once: the ring keeps its size
   std::vector<Unit> slotUnits_;        // by slot
   std::vector<SlotMessage> messages_;  // of the part being written
   std::deque<Piece> pieces_;  // handed to the accelerator, oldest first

@@ -40,16 +40,24 @@ SchanAccel::Fapmask SimCoprocessor::fapmask() const {
 }
 
 void SimCoprocessor::ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) {
+  // Consecutive messages mostly go to one chip: its lookups are kept from one to the next.
+  SchanAccel::FapId lastFap;
+  SimChip* c = nullptr;
+  const SimPollAnswer* answer = nullptr;
+  const DmaMem::DmaAllocator* dma = DmaMem::dmaAllocator();
   for (const SchanAccel::SlotMessage& m : work.messages) {
-    SimChip* c = chip(m.fap);
-    if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");
-    U8* slot = DmaMem::dmaAllocator()->hostAddress(m.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
+    if (c == nullptr || m.fap != lastFap) {
+      c = chip(m.fap);
+      if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");
+      lastFap = m.fap;
+      auto it = pollAnswer_.find(m.fap.value());
+      answer = it == pollAnswer_.end() ? nullptr : &it->second;
+    }
+    U8* slot = dma->hostAddress(m.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
     if (slot == nullptr) Qor::fatal("a ring slot outside DMA memory");
-    auto answer = pollAnswer_.find(m.fap.value());
-    const bool wrongAnswer = answer != pollAnswer_.end() &&
-                             pollAnswerCovers(answer->second, slot, SchanAccel::schanCmdHver(c->chipType()));
+    const bool wrongAnswer = answer && pollAnswerCovers(*answer, slot, SchanAccel::schanCmdHver(c->chipType()));
     c->execute(slot, m.dwcWrite, m.dwcRead);
-    if (wrongAnswer) pollAnswerApply(answer->second, slot, m.dwcRead);
+    if (wrongAnswer) pollAnswerApply(*answer, slot, m.dwcRead);
     ++messagesExecuted_;
   }
   if (!hold_) {
