@@ -53,6 +53,28 @@ TEST(AgentSwitchEndToEnd, StaticEntriesAndRouterMacsAreOnBothChipsAndStayThrough
   EXPECT_TRUE(sm.redownloadedCoprocessor()->coprocessor().empty());
 }
 
+// A remote host handed to the chip helper, as the VXLAN machines do, reaches both chips behind
+// its next hop's FEC and the shadow, and a re-download writes it again.
+TEST(AgentSwitchEndToEnd, ARemoteHostIsProgrammedOnBothChipsAndRewrittenByARedownload) {
+  AgentSwitchWorld w(true);
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  const Ovix::EthAddr remote(0, 0, 0, 0, 0xdd, 4);
+  const Bridging::MacVlanPair key{remote, 40};
+  sm.remoteMacInfoDir()->hostTable()->entryIs({key, Bridging::EntryType::remoteConfigured, 0x1234});
+  EXPECT_EQ(sm.macAddrSmHelper()->addRemoteHost(key, Ovix::IntfId("Vxlan1"), Ixo::IxoNextHopId(0x1234), 1, false,
+                                                Bridging::EntryType::remoteConfigured, false),
+            IxoTypes::TableAddStatus::added);
+  Qor::activityManager()->runUntilIdle();
+  for (U8 fap : {1, 2}) EXPECT_TRUE(w.chipHolds(fap, remote, 40)) << unsigned{fap};
+  EXPECT_TRUE(shadowHolds(sm, 40, remote));
+  w.sim.chip(2).entryDelAll();
+  const SchanAccel::Coprocessor first = sm.downloadedCoprocessor()->coprocessor("Fap2");
+  sm.downloadedCoprocessor()->coprocessorIs("Fap2", SchanAccel::Coprocessor(first.fapmask(), first.downloadGeneration() + 1));
+  w.advance(2.0);
+  EXPECT_TRUE(w.chipHolds(2, remote, 40));
+}
+
 TEST(AgentSwitchEndToEnd, AnEntryLearnedInAChipReachesMacTableInAndTheBridgingStatus) {
   AgentSwitchWorld w;
   AgentSm& sm = w.start();
