@@ -33,13 +33,15 @@ TEST(VornMacAgingSm, IntervalByAgingTimeAndOldestFapType) {
 }
 
 struct AgingWorld {
-  explicit AgingWorld(S32 agingTime, Hardware::Vorn::FapType fapType = 3) : sim({{0, 3}}, {"macAgingCmdRing"}) {
+  // settle: run the loop until idle after construction; an interval of 0 never goes idle.
+  explicit AgingWorld(S32 agingTime, Hardware::Vorn::FapType fapType = 3, bool settle = true)
+      : sim({{0, 3}}, {"macAgingCmdRing"}) {
     sim.vornStatus()->oldestFapInSystemIs(fapType);
     macAging->agingTimeIs(agingTime);
     pollerStatus->nextPollTypeIs(Hardware::VornMact::macPollDiff_);
     sm = VornMacAgingSm::VornMacAgingSmIs(loop().clock(), sim.ring().config, sim.ring().status, macAging, request,
                                           sim.vornStatus(), pollerStatus);
-    loop().runUntilIdle();
+    if (settle) loop().runUntilIdle();
   }
   static Qor::ActivityManager& loop() { return *Qor::activityManager(); }
   U32 passes() const { return sim.chip(0).agingPasses(); }
@@ -109,7 +111,7 @@ TEST(VornMacAgingSm, EachRequestSendsAPassAtOnceAndRearmsTheTimer) {
 }
 
 TEST(VornMacAgingSm, AnIntervalOfZeroAgesAtTheTurnAfterEachCompletion) {
-  AgingWorld w(5);  // 5 / 7 = 0 s
+  AgingWorld w(5, 3, false);  // 5 / 7 = 0 s
   w.loop().runTurn();
   w.loop().runTurn();
   w.loop().runTurn();
