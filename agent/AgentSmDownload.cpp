@@ -81,6 +81,12 @@ struct MakeNamed {
   }
 };
 
+// The agent's inputs hold the entity manager read-only; the shared-memory tables that
+// initL2Rib and the poller mount are made in it.
+Qor::Ptr<Lodex::EntityManager> writable(const Qor::Ptr<const Lodex::EntityManager>& em) {
+  return Qor::Ptr<Lodex::EntityManager>(const_cast<Lodex::EntityManager*>(em.get()));
+}
+
 // What initL2Rib mounts or looks up must be there: a missing one would be used as null.
 template <class T>
 Qor::Ptr<T> required(Qor::Ptr<T> entity, const char* what, const char* path) {
@@ -136,10 +142,7 @@ void AgentSm::registerRingPairs() {
 void AgentSm::initL2Rib() {
   QTRACE(agentTrace(), 1, "AgentSm::initL2Rib");
   const U32 maxRemoteMacs = vornStatus()->maxRemoteMacs();
-  // The agent's inputs hold the entity manager read-only; the shared-memory tables are made
-  // in it.
-  const Qor::Ptr<Lodex::EntityManager> em(const_cast<Lodex::EntityManager*>(inputs_.em.get()));
-  QorGrove::Mount mount(em, Grove::WriterId{"VornMactAgent", 0});
+  QorGrove::Mount mount(writable(inputs_.em), Grove::WriterId{"VornMactAgent", 0});
 
   QorGrove::MountDescription hostInput;
   hostInput.collectionSizeIs("host", maxRemoteMacs);
@@ -227,7 +230,7 @@ void AgentSm::createChildren() {
   createRow("macOlpProcessorSm", macOlpProcessorSm_, &VornMacOlpProcessorSm::VornMacOlpProcessorSmIs, clock(),
             eventFifoCmdRingConfig_, eventFifoCmdRingStatus_, maxBatchSize_, olpProcessorStatus_, macFlushTable_,
             vornStatus(), attachedCoprocessor_);
-  const Qor::Ptr<Lodex::EntityManager> em(const_cast<Lodex::EntityManager*>(in.em.get()));
+  const Qor::Ptr<Lodex::EntityManager> em = writable(in.em);
   createRow("macAddrPollerSm", macAddrPollerSm_, Make<VornMacAddrPollerSm>{}, this, clock(), pollerCmdRingStatus_,
             attachedCoprocessor_, macTableIn_, in.vornCliConfig, vornStatus(), lagDestIdMapping_, in.bridgingConfig,
             in.bridgingStatus, routerMacTable_, in.mlagHostTable, in.mlagStatus, macAddrSmHelper_, macAddrPollHelper_,
