@@ -45,17 +45,19 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   using InsertFields = CpuRequestEncoder::InsertFields;
 
  protected:
-  // The fill's trace and its check of the kind; the trace's text is built out of line, so
-  // that a fill with the level off stays small. Answers the facility's levels it read, for the
-  // fill's other trace.
-  U32 traceFillAndCheckKind(Hardware::ChipType chipType, U8 coreId) const {
-    const U32 levels = schanTypesTrace().levels();
+  // The levels of the commands' trace facility at which a fill traces.
+  static constexpr U32 kFillTraceLevels = (1U << 9) | (1U << 2);
+  // The fill's trace at the facility's levels (levels), and its check of the kind; the trace's
+  // text is built out of line. A fill that finds no level of kFillTraceLevels on passes 0 and
+  // calls nothing that returns, so that it keeps its values in registers the callee may
+  // clobber, and saves none.
+  [[gnu::always_inline]] void traceFillAndCheckKind(U32 levels, Hardware::ChipType chipType, U8 coreId) const {
     if (levels & (1U << 9)) [[unlikely]]
       traceFill(chipType, coreId);
     if (cmdType() != MactCmdType::macInsert_ && cmdType() != MactCmdType::macDelete_) [[unlikely]]
       fatalKind();
-    return levels;
   }
+  static U32 fillTraceLevels() { return schanTypesTrace().levels() & kFillTraceLevels; }
   // The message of a delete (insert null) or an insert built in registers; false, writing
   // nothing, where the caller must take the checked views.
   [[gnu::always_inline]] bool encodeRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
@@ -65,9 +67,18 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   }
   void fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
                     const InsertFields* insert) const;
+  // The delete's fill at the given trace levels.
+  [[gnu::always_inline]] void fillDelete(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                         U8 coreId) {
+    traceFillAndCheckKind(levels, chipType, coreId);
+    if (!encodeRequest(buf, chipType, coreId, nullptr)) [[unlikely]]
+      fillByLayout(buf, chipType, coreId, nullptr);
+  }
 
  private:
   [[gnu::cold, gnu::noinline]] void traceFill(Hardware::ChipType chipType, U8 coreId) const;
+  [[gnu::cold, gnu::noinline]] void fillDeleteTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                     Hardware::ChipType chipType, U8 coreId);
   [[noreturn, gnu::cold]] static void fatalKind();
 
   Ovix::EthAddr mac_;

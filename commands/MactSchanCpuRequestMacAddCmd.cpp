@@ -32,11 +32,24 @@ MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFieldsO
                       isSwProgrammed(entryType_) ? 1U : 0U};
 }
 
-void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
-                                                   U8 coreId) {
-  const CpuRequestEncoder::Insert insert = checkedInsert(traceFillAndCheckKind(chipType, coreId));
+inline void MactSchanCpuRequestMacAddCmd::fillInsert(U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                     Hardware::ChipType chipType, U8 coreId) {
+  traceFillAndCheckKind(levels, chipType, coreId);
+  const CpuRequestEncoder::Insert insert = checkedInsert(levels);
   if (!encodeRequest(buf, chipType, coreId, &insert)) [[unlikely]]
     fillInsertByLayout(buf, chipType, coreId, insert);
+}
+
+void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                                   U8 coreId) {
+  if (const U32 levels = fillTraceLevels()) [[unlikely]]
+    return fillInsertTraced(levels, buf, chipType, coreId);
+  fillInsert(0, buf, chipType, coreId);
+}
+
+void MactSchanCpuRequestMacAddCmd::fillInsertTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                    Hardware::ChipType chipType, U8 coreId) {
+  fillInsert(levels, buf, chipType, coreId);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
@@ -47,7 +60,9 @@ void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(SchanAccel::SchanCmdletBuf
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf,
                                                            Hardware::ChipType chipType, U8 coreId) {
-  fillInsertByLayout(buf, chipType, coreId, checkedInsert(traceFillAndCheckKind(chipType, coreId)));
+  const U32 levels = fillTraceLevels();
+  traceFillAndCheckKind(levels, chipType, coreId);
+  fillInsertByLayout(buf, chipType, coreId, checkedInsert(levels));
 }
 
 

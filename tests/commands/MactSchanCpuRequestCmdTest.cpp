@@ -1,15 +1,19 @@
 // CPU request inserts and deletes: the message words that reach the ring per chip type, the
 // stops for kinds, destinations, FAP types and chip types the commands do not take, the stamp
-// counter and the verify hook.
+// counter, the verify hook and the fill's traces.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
+#include "platform/qor/Trace.h"
 #include "tests/commands/CmdletTestSupport.h"
 
 namespace Hardware::VornMact {
@@ -121,6 +125,55 @@ TEST(MactSchanCpuRequestCmd, FillWritesTheBytesOfTheCheckedLayoutPathForRandomRe
       cmd->fillSchanCmdletByLayout(checked.bytes.data(), chipType, 0);
       ASSERT_EQ(fast.bytes, checked.bytes) << "request " << i << " mac " << mac << " vlan " << vlan << " " << dest
                                            << " entry type " << entryType << " insert " << insert;
+    }
+  }
+}
+
+// A fill with the trace on takes its own way through the code: it writes the same bytes and
+// traces the fill (level 9) before the dynamic entry (level 2), each once, on both paths.
+TEST(MactSchanCpuRequestCmd, TracedFillTracesOnceAndWritesTheUntracedBytes) {
+  struct TraceCase {
+    const char* name;
+    std::optional<EntryType> insertOf;
+    int maxLevel;
+    std::vector<std::string> lines;  // the start of each line, in order
+  };
+  const std::string kFill = "MactSchanCpuRequestCmd::fillSchanCmdlet mac: ";
+  const std::string kDynamic = "MactSchanCpuRequestMacAddCmd::fillSchanCmdlet dynamic entryType: ";
+  const TraceCase kCases[] = {
+      {"dynamic insert, levels up to 9", EntryType::learnedDynamic, 9, {kFill, kDynamic}},
+      {"dynamic insert, levels up to 2", EntryType::learnedDynamic, 2, {kDynamic}},
+      {"configured insert, levels up to 9", EntryType::configuredStatic, 9, {kFill}},
+      {"delete, levels up to 9", std::nullopt, 9, {kFill}},
+      {"delete, levels up to 2", std::nullopt, 2, {}},
+  };
+  for (const TraceCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto cmd = makeCmd(makeStatus(), kMac, 100, DestinationId(0xC005, 3), c.insertOf);
+    // The fast fill, and the checked views' fill.
+    const std::pair<Hardware::ChipType, bool> kTargets[] = {{3, false}, {5, false}, {3, true}, {5, true}};
+    for (const auto& [chipType, byLayout] : kTargets) {
+      SCOPED_TRACE(std::to_string(chipType) + (byLayout ? " by layout" : ""));
+      const auto fill = [&, chipType = chipType, byLayout = byLayout](U8* buf) {
+        if (byLayout) {
+          cmd->fillSchanCmdletByLayout(buf, chipType, 0);
+        } else {
+          cmd->fillSchanCmdlet(buf, chipType, 0);
+        }
+      };
+      VornMact::Test::Slot untraced;
+      untraced.bytes.fill(VornMact::Test::kSlotPattern);
+      VornMact::Test::Slot traced = untraced;
+      fill(untraced.bytes.data());
+      std::vector<std::string> lines;
+      {
+        Qor::TraceCapture trace("VornMactSchanTypes", c.maxLevel);
+        fill(traced.bytes.data());
+        lines = trace.lines();
+      }
+      EXPECT_EQ(traced.bytes, untraced.bytes);
+      ASSERT_EQ(lines.size(), c.lines.size());
+      for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
     }
   }
 }
