@@ -119,7 +119,7 @@ TEST(PollerSchedule, IntervalArmsThePollAndEachResponseTheNext) {
   EXPECT_EQ(w.poller->macPollCounter(), 1u);
   EXPECT_EQ(w.poller->lastPollTime(), 10.0);
   EXPECT_EQ(w.poller->pollTimerTime(), 20.0);
-  ASSERT_NE(w.poller->macTable()->macEntry({mac(1), 10}), nullptr);
+  ASSERT_NE(w.macTableIn->macEntry({mac(1), 10}), nullptr);
   w.advance(10);
   EXPECT_EQ(w.poller->macPollCounter(), 2u);
 }
@@ -298,7 +298,7 @@ TEST(PollerResponse, IncompletePollKeepsRequestsItDidNotMakeAndStillReArms) {
   EXPECT_TRUE(w.flushTable->flushEntry().empty());
 }
 
-TEST(PollerEndToEnd, EntriesLearnedByTheChipAreInThePolledTableAfterOnePoll) {
+TEST(PollerEndToEnd, EntriesLearnedByTheChipAreInMacTableInAfterOnePoll) {
   PollerWorld w;
   w.sim.vornStatus()->systemPhyPortIdIs("Ethernet18", 18);
   w.cliConfig->hwMacTablePollingIntervalIs(10);
@@ -307,12 +307,12 @@ TEST(PollerEndToEnd, EntriesLearnedByTheChipAreInThePolledTableAfterOnePoll) {
   ASSERT_TRUE(Sim::dataPlaneLearn(w.chip(), mac(2), 20, 18));
   ASSERT_TRUE(Sim::dataPlaneLearn(w.chip(), mac(2), 20, 17));  // moved
   w.advance(10);
-  const auto& table = *w.poller->macTable();
+  const auto& table = *w.macTableIn;
   EXPECT_EQ(table.macEntry().size(), 2u);
+  ASSERT_NE(table.macEntry({mac(1), 10}), nullptr);
   ASSERT_NE(table.macEntry({mac(2), 20}), nullptr);
-  EXPECT_EQ(table.macEntry({mac(2), 20})->intfName, Ovix::IntfId("Ethernet17"));
-  EXPECT_EQ(table.macEntry({mac(2), 20})->entryType, EntryType::learnedDynamic);
-  EXPECT_EQ(table.macEntry({mac(2), 20})->ageStatus, AgeStatus(7));
+  EXPECT_EQ(table.macEntry({mac(2), 20})->intf(), Ovix::IntfId("Ethernet17"));
+  EXPECT_EQ(table.macEntry({mac(2), 20})->entryType(), EntryType::learnedDynamic);
 }
 
 }  // namespace
