@@ -149,12 +149,12 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
       mactPollerSmData_ ? mactPollerSmData_->routerMacTable() : nullptr;
   VornMacPollRecordDecoder decoder(chipTypeOfFap(*vornStatus_, fapId), vornStatus_, lagDestIdMapping_, routerMacTable,
                                    routingInfo_, routing6Info_, pollerMacFlushTable_);
-  // Entries are stored in record order, each some records after it was decoded, so that the
-  // table's index slot of its key has been fetched by then.
-  constexpr std::size_t kStoreLag = 16;
-  std::array<VornMacTableEntry, kStoreLag> decoded;
-  std::size_t pending = 0;
-  std::size_t next = 0;
+  // Entries are stored in record order, each kStoreLag entries after it was decoded into a
+  // ring and its key's index slot fetched, so that the fetch has landed by then.
+  constexpr U32 kStoreLag = 64;
+  std::array<VornMacTableEntry, kStoreLag> ring;
+  U32 head = 0;  // where the next entry is decoded; the oldest pending entry when the ring is full
+  U32 pending = 0;
   U64 total = 0;
   for (U32 c = nChunks; c >= 1; --c) {
     auto it = dmaEntries_.find(c);
@@ -164,20 +164,19 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     total += count;
     const U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
     for (U32 idx = 0; idx < count; ++idx) {
-      std::optional<VornMacTableEntry> e = decoder.decode(chunk + U64{idx} * kLemEntryBytes, idx);
-      if (!e) continue;
-      macTable_->macEntryPrefetch(e->key);
+      VornMacTableEntry& e = ring[head];
       if (pending == kStoreLag) {
-        macTable_->macEntryIs(std::move(decoded[next]));
+        macTable_->macEntryIs(std::move(e));
         --pending;
       }
-      decoded[next] = std::move(*e);
-      next = (next + 1) % kStoreLag;
+      if (!decoder.decodeInto(chunk + U64{idx} * kLemEntryBytes, idx, e)) continue;
+      macTable_->macEntryPrefetch(e.key);
+      head = (head + 1) % kStoreLag;
       ++pending;
     }
   }
-  for (std::size_t i = (next + kStoreLag - pending) % kStoreLag; pending > 0; i = (i + 1) % kStoreLag, --pending) {
-    macTable_->macEntryIs(std::move(decoded[i]));
+  for (U32 i = (head + kStoreLag - pending) % kStoreLag; pending > 0; i = (i + 1) % kStoreLag, --pending) {
+    macTable_->macEntryIs(std::move(ring[i]));
   }
   QTRACE(pollerTrace(), 8, "Poller fetched " << total << " MAC table entries; pollType is " << pollerStatus_->currPollType());
 }

@@ -52,7 +52,8 @@ VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
       receiveFecIndex_(vornFecReceiveL2FecIndex(vornStatus)),
       lagIdMask_(Hardware::Vorn::lagIdMaskForMode(vornStatus->oldestFapInSystem(), vornStatus->lagMode())),
       maxLagId_(vornStatus->maxLagId()),
-      intfOfDest_(kDestinationValues, nullptr) {
+      intfOfDest_(kDestinationValues, nullptr),
+      nameOfDest_(kDestinationValues) {
   std::array<U8, kLemEntryBytes> image{};
   const Hardware::VornMactCpuRequestRequest r(chipType, image.data(), kLemEntryBytes, false, 0);
   places_[macWord0] = placeOf(r.lemReqMffMacAddrWord0Offset(), r.lemReqMffMacAddrWord0Len());
@@ -94,6 +95,12 @@ void VornMacPollRecordDecoder::flushStale(const DestinationId& destId) {
 }
 
 std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* record, U32 idx) {
+  VornMacTableEntry e;
+  if (!decodeInto(record, idx, e)) return std::nullopt;
+  return e;
+}
+
+bool VornMacPollRecordDecoder::decodeInto(const U8* record, U32 idx, VornMacTableEntry& e) {
   const Qor::TraceFacility& trace = pollerTrace();
   const bool dynamic = field(record, dynamicBit) != 0;
   const bool swProgrammed = field(record, swProgrammedBit) != 0;
@@ -104,7 +111,6 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
                  << dynamic << " hwEntryisProgrammed " << swProgrammed << " hwEntryLemPayloadFecBit " << fec
                  << " payload: " << payload);
 
-  VornMacTableEntry e;
   e.entryType = localEntryType(dynamic, swProgrammed);
   e.hwEntryIsDynamic = dynamic;
   const Ovix::EthAddr mac =
@@ -114,7 +120,7 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
   if (vlan < Bridging::VlanId::min || vlan > Bridging::VlanId::max) {
     QTRACE(trace, 2, " Ignoring out-of-range vlan " << vlan);
     RingLog::log(" Ignoring out-of-range vlan ", vlan);
-    return std::nullopt;
+    return false;
   }
   e.key = Bridging::MacVlanPair{mac, vlan};
 
@@ -125,22 +131,25 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
     e.destId = DestinationId(index, idTypeOf(DestIdType::fec));
     if (routerMacTable_ && routerMacTable_->macEntry(e.key) != nullptr) {
       QTRACE(trace, 9, "Found Router MAC address for vlan: " << vlan);
-      e.intfName = routerInterfaceIsRouter() ? "Router" : "Cpu";
+      e.intfName = routerInterfaceIsRouter() ? router_ : cpu_;
     } else if (index == receiveFecIndex_) {
-      e.intfName = "Cpu";
+      e.intfName = cpu_;
     } else {
-      e.intfName = "Vxlan1";
+      e.intfName = vxlan_;
       e.entryType = remoteEntryType(dynamic, swProgrammed);
       QTRACE(trace, 9, "Found Remote MAC " << mac << " pointing to FEC " << index << " entryType: " << e.entryType);
     }
   } else if (l16 == kDropDestination) {
     e.destId = DestinationId(kDropDestination, idTypeOf(DestIdType::drop));
+    e.intfName = VornMacIntfName();
   } else if (mac.isMulticast()) {
     e.destId = DestinationId(l16, kMulticastIdType);
+    e.intfName = VornMacIntfName();
   } else if ((payload & kLagBit) != 0) {
     const U32 lagId = lagIdMask_ & l19;
     e.destId = DestinationId(l16, idTypeOf(DestIdType::lag));
-    const Ovix::IntfId* lag = intfOfDest_[Hardware::Vorn::kLagDestinationBits | lagId];
+    const U32 dest = Hardware::Vorn::kLagDestinationBits | lagId;
+    const Ovix::IntfId* lag = intfOfDest_[dest];
     if (lag == nullptr) {
       if (lagId > maxLagId_) {
         QTRACE(trace, 2, " Ignoring out-of-range LagId: " << lagId);
@@ -149,15 +158,15 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
         QTRACE(trace, 6, " Enqueuing flush for stale hw lag " << lagId);
         flushStale(e.destId);
       }
-      return std::nullopt;
+      return false;
     }
-    e.intfName = *lag;
+    e.intfName = nameOf(dest, *lag);
   } else {
     const U32 id = static_cast<U32>(payload & kSysPhyPortIdMask);
     if (id < kMinSysPhyPortId || id > kMaxSysPhyPortId) {
       QTRACE(trace, 2, " Ignoring out-of-range SysPhyPortId: " << " Payload = " << l19 << " SysPhyPortId  = " << id);
       RingLog::log(" Ignoring out-of-range SysPhyPortId: ", " Payload = ", l19, " SysPhyPortId  = ", id);
-      return std::nullopt;
+      return false;
     }
     e.destId = DestinationId(id, idTypeOf(DestIdType::sysPort));
     const Ovix::IntfId* intf = intfOfDest_[id];
@@ -168,9 +177,9 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
         QTRACE(trace, 6, " Enqueuing flush for NULL IntfId with destId " << e.destId);
         flushStale(e.destId);
       }
-      return std::nullopt;
+      return false;
     }
-    e.intfName = *intf;
+    e.intfName = nameOf(id, *intf);
   }
 
   e.ageStatus = AgeStatus(static_cast<U32>(field(record, Field::ageStatus)));
@@ -179,7 +188,7 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
          "Index = " << idx << " Dest = 0x" << std::hex << l19 << std::dec << " Intf = " << e.intfName
                     << " Vlan = " << vlan << " MAC Address = " << mac << " Age = " << e.ageStatus
                     << " Dynamic = " << dynamic << " drop = " << e.saDrop);
-  return e;
+  return true;
 }
 
 }  // namespace Hardware::VornMact

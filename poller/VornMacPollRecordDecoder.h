@@ -44,6 +44,9 @@ class VornMacPollRecordDecoder {
   // The entry of one record (idx: its position in its chunk), or none when the record is
   // skipped; a stale LAG or an interface-less system port records its flush request.
   std::optional<VornMacTableEntry> decode(const U8* record, U32 idx);
+  // The same into e, whose every field it sets; false when the record is skipped (e is then
+  // left partly written).
+  bool decodeInto(const U8* record, U32 idx, VornMacTableEntry& e);
 
  private:
   // A field of the record: the bits at `shift` of the 64-bit little-endian word loaded at
@@ -65,6 +68,11 @@ class VornMacPollRecordDecoder {
   }
   bool routerInterfaceIsRouter();
   void flushStale(const Hardware::Vorn::DestinationId& destId);
+  const VornMacIntfName& nameOf(U32 dest, const Ovix::IntfId& intf) {
+    VornMacIntfName& n = nameOfDest_[dest];
+    if (n.empty()) n = VornMacIntfName(intf);
+    return n;
+  }
 
   Hardware::ChipType chipType_;
   std::array<FieldPlace, kFields> places_;
@@ -81,6 +89,12 @@ class VornMacPollRecordDecoder {
   // status's interface of that port; null when neither names one. Points into the mapping
   // and the status, which a decode does not change.
   std::vector<const Ovix::IntfId*> intfOfDest_;
+  // The shared name of intfOfDest_, made at the first record on that destination, and the
+  // names of the FEC destinations.
+  std::vector<VornMacIntfName> nameOfDest_;
+  VornMacIntfName router_{Ovix::IntfId("Router")};
+  VornMacIntfName cpu_{Ovix::IntfId("Cpu")};
+  VornMacIntfName vxlan_{Ovix::IntfId("Vxlan1")};
 };
 
 }  // namespace Hardware::VornMact

@@ -15,18 +15,20 @@
 #include "platform/state/BridgingTypes.h"
 #include "platform/vorn/DestinationId.h"
 #include "poller/VornMacEntryMap.h"
+#include "poller/VornMacIntfName.h"
 
 namespace Hardware::VornMact {
 
+// 32 bytes: the fields lie so that no padding is needed.
 struct VornMacTableEntry {
   Bridging::MacVlanPair key;
-  // Empty for drop and multicast destinations.
-  Ovix::IntfId intfName;
+  Hardware::Vorn::DestinationId destId;
   Bridging::EntryType entryType = Bridging::EntryType::learnedDynamic;
   bool hwEntryIsDynamic = false;
   AgeStatus ageStatus;
-  Hardware::Vorn::DestinationId destId;
   bool saDrop = false;
+  // Empty for drop and multicast destinations.
+  VornMacIntfName intfName;
 
   friend bool operator==(const VornMacTableEntry&, const VornMacTableEntry&) = default;
   friend std::ostream& operator<<(std::ostream& os, const VornMacTableEntry& e) {
@@ -34,6 +36,7 @@ struct VornMacTableEntry {
               << e.hwEntryIsDynamic << ", " << e.ageStatus << ", " << e.destId << ", " << e.saDrop << ")";
   }
 };
+static_assert(sizeof(VornMacTableEntry) <= 32);
 
 class VornMacTable : public Qor::Entity {
  public:
@@ -55,11 +58,8 @@ class VornMacTable : public Qor::Entity {
   const VornMacEntryMap<VornMacTableEntry>& macEntry() const { return macEntry_; }
   const VornMacTableEntry* macEntry(const Bridging::MacVlanPair& key) const { return macEntry_.find(key); }
   // Storing an entry equal to the one held changes nothing.
-  void macEntryIs(const VornMacTableEntry& entry) { macEntry_.set(entry.key, entry); }
-  void macEntryIs(VornMacTableEntry&& entry) {
-    const Bridging::MacVlanPair key = entry.key;
-    macEntry_.set(key, std::move(entry));
-  }
+  void macEntryIs(const VornMacTableEntry& entry) { macEntry_.set(entry); }
+  void macEntryIs(VornMacTableEntry&& entry) { macEntry_.set(std::move(entry)); }
   void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
   // A store of key follows soon: its index slot is fetched ahead (a poll stores 786,432 keys
   // whose slots lie anywhere in the index).

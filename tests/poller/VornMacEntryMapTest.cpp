@@ -11,12 +11,18 @@ namespace {
 using Hardware::VornMact::VornMacEntryMap;
 using Key = Bridging::MacVlanPair;
 
+struct Member {
+  Key key;
+  int value = 0;
+  friend bool operator==(const Member&, const Member&) = default;
+};
+
 TEST(VornMacEntryMap, RandomStoresAndDeletionsMatchAnOrderedMapAndNotifyOncePerChange) {
   constexpr unsigned kSeed = 20261227;
   SCOPED_TRACE("seed " + std::to_string(kSeed));
   std::mt19937 rng(kSeed);
   std::vector<Key> notified;
-  VornMacEntryMap<int> map([&](const Key& k) { notified.push_back(k); });
+  VornMacEntryMap<Member> map([&](const Key& k) { notified.push_back(k); });
   std::map<Key, int> want;
   // Few distinct keys, so that stores replace and deletions hit probe chains.
   auto key = [&] { return Key{Ovix::EthAddr::fromU64(rng() % 300), 1 + static_cast<U32>(rng() % 3)}; };
@@ -32,17 +38,20 @@ TEST(VornMacEntryMap, RandomStoresAndDeletionsMatchAnOrderedMapAndNotifyOncePerC
       auto it = want.find(k);
       const bool changes = it == want.end() || it->second != v;
       want[k] = v;
-      EXPECT_EQ(map.set(k, v), changes);
+      EXPECT_EQ(map.set(Member{k, v}), changes);
       EXPECT_EQ(notified.size(), changes ? 1u : 0u) << "an equal store notifies nobody";
     }
     ASSERT_EQ(map.size(), want.size()) << "step " << step;
   }
   for (const auto& [k, v] : want) {
     ASSERT_NE(map.find(k), nullptr);
-    EXPECT_EQ(*map.find(k), v);
+    EXPECT_EQ(map.find(k)->value, v);
   }
   std::map<Key, int> walked;
-  for (const auto& [k, v] : map) walked[k] = v;
+  for (const auto& [k, m] : map) {
+    EXPECT_EQ(k, m.key);
+    walked[k] = m.value;
+  }
   EXPECT_EQ(walked, want);
   notified.clear();
   map.delAll();

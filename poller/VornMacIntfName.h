@@ -1,0 +1,59 @@
+// The interface of a polled table entry: a counted reference to one shared, immutable
+// interface name. A poll stores up to 786,432 entries on a few thousand interfaces; the decode
+// makes one name per interface and every entry on it shares that name, so that an entry holds
+// a pointer instead of a string. Empty names no interface (drop and multicast destinations).
+// It reads as the Ovix::IntfId it names wherever one is wanted.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "platform/ovix/IntfId.h"
+#include "platform/qor/Types.h"
+
+namespace Hardware::VornMact {
+
+class VornMacIntfName {
+ public:
+  VornMacIntfName() = default;
+  VornMacIntfName(const Ovix::IntfId& intf) : node_(intf.empty() ? nullptr : new Node{1, intf}) {}
+  VornMacIntfName(const char* name) : VornMacIntfName(Ovix::IntfId(name)) {}
+  VornMacIntfName(std::string name) : VornMacIntfName(Ovix::IntfId(std::move(name))) {}
+  VornMacIntfName(const VornMacIntfName& o) noexcept : node_(o.node_) {
+    if (node_) ++node_->references;
+  }
+  VornMacIntfName(VornMacIntfName&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
+  VornMacIntfName& operator=(VornMacIntfName o) noexcept {
+    std::swap(node_, o.node_);
+    return *this;
+  }
+  ~VornMacIntfName() {
+    if (node_ && --node_->references == 0) delete node_;
+  }
+
+  const Ovix::IntfId& intf() const { return node_ ? node_->intf : none(); }
+  operator const Ovix::IntfId&() const { return intf(); }
+  const std::string& name() const { return intf().name(); }
+  bool empty() const { return node_ == nullptr; }
+
+  friend bool operator==(const VornMacIntfName& a, const VornMacIntfName& b) {
+    return a.node_ == b.node_ || a.intf() == b.intf();
+  }
+  friend bool operator==(const VornMacIntfName& a, const Ovix::IntfId& b) { return a.intf() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const VornMacIntfName& n) { return os << n.intf(); }
+
+ private:
+  struct Node {
+    U32 references;
+    const Ovix::IntfId intf;
+  };
+  static const Ovix::IntfId& none() {
+    static const Ovix::IntfId kNone;
+    return kNone;
+  }
+
+  Node* node_ = nullptr;
+};
+
+}  // namespace Hardware::VornMact
