@@ -76,12 +76,14 @@ constexpr std::array<FastChip, Hardware::VornMactLayout::kMaxChipType + 1> makeF
 }
 inline constexpr auto kFastChips = makeFastChips();
 
-// The payload's flag bits per destination class, and the class of each id type.
+// The payload's flag bits per destination class, with the drop class's whole payload, and the
+// class of each id type.
 enum DestClass : U8 { kDropClass, kFecClass, kLagClass, kPortClass, kDestClasses };
 template <std::size_t kColumn>
 constexpr std::array<RecordWords<kColumn>, kDestClasses> makeDestFlags() {
   std::array<RecordWords<kColumn>, kDestClasses> flags{};
-  flags[kDropClass].template orIs<98>(1);  // lemReqSaDropBit
+  flags[kDropClass].template orIs<88>(kDropPayload);  // the drop destination's payload
+  flags[kDropClass].template orIs<98>(1);             // lemReqSaDropBit
   flags[kFecClass].template orIs<89>(1);   // lemReqPayloadFecBit
   flags[kLagClass].template orIs<90>(3);   // lemReqPayloadHwLagBits
   flags[kLagClass].template orIs<94>(1);   // lemReqPayloadSysportBit
@@ -163,7 +165,9 @@ template <std::size_t kColumn>
   w.template orIs<81>(macValue(r.mac));  // lemReqMffMacAddress: word 0 highest, word 2 lowest
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
   w.template orIs<79>(r.insertKind ? 1 : 0);  // lemReqCommand
-  w.template orIs<88>(destClass == kDropClass ? kDropPayload : U64{r.destId.value()});
+  // The destination's value, but none for the drop class, whose payload its flags hold: a mask
+  // rather than a branch.
+  w.template orIs<88>(U64{r.destId.value()} & (U64{0} - U64{destClass != kDropClass}));
   w.template orWordsIs<destFlagWords<kColumn>()>(kDestFlags<kColumn>[destClass]);
   w.template orIs<99>(1);  // lemReqSelf
   if (r.insert) {
