@@ -1,16 +1,17 @@
 // The pending hardware writes, one per MAC and VLAN: the last write of a key wins, and an
 // entry whose destination is the null destination asks for a delete. The chip helper writes
-// it; the MAC add and delete writer drains it.
+// it; the MAC add and delete writer drains it. Every host add passes through it, so its
+// entries lie in one flat array with an open-addressing index: a write allocates nothing.
 #pragma once
 
 #include <ostream>
 
-#include "platform/qor/Collection.h"
 #include "platform/qor/Notifier.h"
 #include "platform/qor/Ptr.h"
 #include "platform/state/BridgingEntryType.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/vorn/DestinationId.h"
+#include "poller/VornMacEntryMap.h"
 
 namespace Hardware::VornMact {
 
@@ -37,15 +38,15 @@ class MacHostTable : public Qor::PtrInterface {
   const char* fwkType() const override { return "Hardware::VornMact::MacHostTable"; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
-  const Qor::HashMap<Bridging::MacVlanPair, MacHostEntry>& hostEntry() const { return hostEntry_; }
+  const VornMacEntryMap<MacHostEntry>& hostEntry() const { return hostEntry_; }
   const MacHostEntry* hostEntry(const Bridging::MacVlanPair& k) const { return hostEntry_.find(k); }
   // Queues the write of entry.key, replacing a queued one; an equal write notifies nobody.
-  void hostEntryIs(const MacHostEntry& e) { hostEntry_.set(e.key, e); }
+  void hostEntryIs(const MacHostEntry& e) { hostEntry_.set(e); }
   void hostEntryDel(const Bridging::MacVlanPair& k) { hostEntry_.del(k); }
 
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
-  Qor::HashMap<Bridging::MacVlanPair, MacHostEntry> hostEntry_;
+  VornMacEntryMap<MacHostEntry> hostEntry_;
 };
 
 }  // namespace Hardware::VornMact
