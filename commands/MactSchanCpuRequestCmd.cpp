@@ -47,14 +47,7 @@ void MactSchanCpuRequestCmd::traceFill(Hardware::ChipType chipType, U8 coreId) c
 
 void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                              U8 coreId) {
-  if (const U32 levels = fillTraceLevels()) [[unlikely]]
-    return fillDeleteTraced(levels, buf, chipType, coreId);
-  fillDelete(0, buf, chipType, coreId);
-}
-
-void MactSchanCpuRequestCmd::fillDeleteTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
-                                              Hardware::ChipType chipType, U8 coreId) {
-  fillDelete(levels, buf, chipType, coreId);
+  fillAtTraceLevels<&MactSchanCpuRequestCmd::fillDelete>(this, buf, chipType, coreId);
 }
 
 void MactSchanCpuRequestCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,

@@ -58,6 +58,20 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
       fatalKind();
   }
   static U32 fillTraceLevels() { return schanTypesTrace().levels() & kFillTraceLevels; }
+  // Runs self's kFill(levels, buf, chipType, coreId) with the trace levels a fill uses: inline
+  // with 0 when none is on, out of line when one is.
+  template <auto kFill, class Self>
+  [[gnu::always_inline]] static void fillAtTraceLevels(Self* self, SchanAccel::SchanCmdletBuf* buf,
+                                                       Hardware::ChipType chipType, U8 coreId) {
+    if (const U32 levels = fillTraceLevels()) [[unlikely]]
+      return fillTraced<kFill>(self, levels, buf, chipType, coreId);
+    (self->*kFill)(0U, buf, chipType, coreId);
+  }
+  template <auto kFill, class Self>
+  [[gnu::cold, gnu::noinline]] static void fillTraced(Self* self, U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                      Hardware::ChipType chipType, U8 coreId) {
+    (self->*kFill)(levels, buf, chipType, coreId);
+  }
   // The message of a delete (insert null) or an insert built in registers; false, writing
   // nothing, where the caller must take the checked views.
   [[gnu::always_inline]] bool encodeRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
@@ -77,8 +91,6 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
 
  private:
   [[gnu::cold, gnu::noinline]] void traceFill(Hardware::ChipType chipType, U8 coreId) const;
-  [[gnu::cold, gnu::noinline]] void fillDeleteTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
-                                                     Hardware::ChipType chipType, U8 coreId);
   [[noreturn, gnu::cold]] static void fatalKind();
 
   Ovix::EthAddr mac_;

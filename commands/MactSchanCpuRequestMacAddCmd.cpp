@@ -42,14 +42,7 @@ inline void MactSchanCpuRequestMacAddCmd::fillInsert(U32 levels, SchanAccel::Sch
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                                    U8 coreId) {
-  if (const U32 levels = fillTraceLevels()) [[unlikely]]
-    return fillInsertTraced(levels, buf, chipType, coreId);
-  fillInsert(0, buf, chipType, coreId);
-}
-
-void MactSchanCpuRequestMacAddCmd::fillInsertTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
-                                                    Hardware::ChipType chipType, U8 coreId) {
-  fillInsert(levels, buf, chipType, coreId);
+  fillAtTraceLevels<&MactSchanCpuRequestMacAddCmd::fillInsert>(this, buf, chipType, coreId);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,

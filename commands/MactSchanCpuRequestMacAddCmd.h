@@ -56,12 +56,9 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   // in registers.
   [[gnu::noinline]] void fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
                                             CpuRequestEncoder::Insert insert) const;
-  // The insert's fill at the given trace levels, and the same out of line for a fill that
-  // traces.
+  // The insert's fill at the given trace levels.
   [[gnu::always_inline]] void fillInsert(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                          U8 coreId);
-  [[gnu::cold, gnu::noinline]] void fillInsertTraced(U32 levels, SchanAccel::SchanCmdletBuf* buf,
-                                                     Hardware::ChipType chipType, U8 coreId);
   // The trace of a dynamic entry.
   [[gnu::cold, gnu::noinline]] void traceDynamic() const;
   [[noreturn, gnu::cold]] static void fatalOldestFap();
