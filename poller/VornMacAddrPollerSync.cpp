@@ -60,6 +60,9 @@ class PollSync {
   bool protectedFromRemoval(const Bridging::MacVlanPair& key) const {
     const PendingMacTable* pending = poller_.pendingLearnedRemoteMacTable().get();
     if (pending != nullptr && pending->macEntry(key)) return true;
+    return ownWriteInFlight(key);
+  }
+  bool ownWriteInFlight(const Bridging::MacVlanPair& key) const {
     const OwnMacWrites* own = poller_.ownMacWrites().get();
     return own != nullptr && own->inFlight(key);
   }
@@ -100,8 +103,15 @@ class PollSync {
     QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
                                       << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
                                       << p.tunnelId());
-    ++polledKeysInMacTableIn_;  // every way on from here leaves the key in macTableIn
     const MacAddressTableEntry* x = macTableIn_.macEntry(e.key);
+    if (ownWriteInFlight(e.key)) {
+      // The chip may have been read before this agent's own write of the key reached it: the
+      // picture is stale for the key, and macTableIn keeps what the write put there.
+      QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " own write in flight, polled entry ignored " << e.key);
+      if (x != nullptr) ++polledKeysInMacTableIn_;
+      return true;
+    }
+    ++polledKeysInMacTableIn_;  // every way on from here leaves the key in macTableIn
     if (x == nullptr) {
       macTableIn_.macEntryIs(p);
       refresh(e);

@@ -56,7 +56,7 @@ void DiffModel::apply(const Op& op) {
       remotes_.erase(k);
       break;
     case OpKind::learn:
-      if (!statics_.contains(k) && !staticChanged_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+      if (pendingFlushes_.empty() && !statics_.contains(k) && !staticChanged_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
       break;
     case OpKind::aging:
       for (auto it = learned_.begin(); it != learned_.end();) {
@@ -101,6 +101,7 @@ void DiffModel::apply(const Op& op) {
         routerMacs_.erase(k);
       }
       break;
+    case OpKind::poll:
     case OpKind::hold:
     case OpKind::release:
       break;

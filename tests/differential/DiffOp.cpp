@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "parity",    "lagDest",   "vlanCpu",   "bridgeMac", "routerMac", "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "lagDest",   "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -54,7 +54,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
-  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 1, 2, 3, 3};
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;

@@ -22,6 +22,7 @@ enum class OpKind : U8 {
   vlanCpu,     // a VLAN removed (arg 0), configured without "Cpu" (1) or with it (2)
   bridgeMac,   // the bridge MAC address changes
   routerMac,   // a router MAC of VLAN 0 (every VLAN) or one VLAN added (arg 1) or removed (0)
+  poll,        // a poll period passes, completions still held or not
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
@@ -50,7 +51,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // learned ones: a static entry replaces a learned one, and a chip never learns over a
 // software-programmed entry. A learn of a host whose static entry changed since the last
 // quiescent point is left out on both sides, as whether the chip saw the change first is a
-// matter of timing.
+// matter of timing. For the same reason no host is learned while a flush waits for its poll:
+// when a flush runs once completions are held is timing too.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};

@@ -115,19 +115,23 @@ void damage(DiffWorld& w, const Op& op) {
   }
 }
 
-// The hosts whose static entry changed since the last quiescent point.
-using StaticChanges = std::set<std::pair<U8, U16>>;
+// What the operations since the last quiescent point leave to timing: the hosts whose static
+// entry changed, and whether a flush waits.
+struct SinceQuiesce {
+  std::set<std::pair<U8, U16>> staticChanged;
+  bool flushWaits = false;
+};
 
-void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
+void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
   switch (op.kind) {
     case OpKind::staticSet:
-      staticChanged.insert({op.host, op.vlan});
+      since.staticChanged.insert({op.host, op.vlan});
       w.bridgingConfig->fdbConfigIs(op.vlan)->configuredHostIs(
           Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
       break;
     case OpKind::staticDel:
-      staticChanged.insert({op.host, op.vlan});
+      since.staticChanged.insert({op.host, op.vlan});
       if (auto fdb = w.bridgingConfig->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
       break;
     case OpKind::remoteAdd:
@@ -141,7 +145,7 @@ void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
     case OpKind::learn: {
       Sim::SimChip& chip = w.sim.chip(kUpdater);
       const auto held = chip.entry(key.mac, op.vlan);
-      if (staticChanged.contains({op.host, op.vlan})) break;
+      if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan})) break;
       if (!held || !held->swProgrammed()) Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
       break;
     }
@@ -149,6 +153,7 @@ void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
       w.agingPass();
       break;
     case OpKind::flush:
+      since.flushWaits = true;
       if (op.arg == 0) {
         if (op.vlan == 0) {
           w.helper->flushAll();
@@ -200,7 +205,10 @@ void applyToWorld(DiffWorld& w, const Op& op, StaticChanges& staticChanged) {
       break;
     case OpKind::quiesce:
       quiesce(w);
-      staticChanged.clear();
+      since = SinceQuiesce{};
+      break;
+    case OpKind::poll:
+      w.nextPoll();
       break;
   }
   w.run();
@@ -215,9 +223,9 @@ RunResult runOps(const std::vector<Op>& ops) {
   try {
     DiffWorld w;
     DiffModel model;
-    StaticChanges staticChanged;
+    SinceQuiesce since;
     for (; step < ops.size(); ++step) {
-      applyToWorld(w, ops[step], staticChanged);
+      applyToWorld(w, ops[step], since);
       model.apply(ops[step]);
       if (ops[step].kind != OpKind::quiesce) continue;
       const std::string d = differenceOf(agentView(w), model.expected());

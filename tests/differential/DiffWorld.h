@@ -72,6 +72,7 @@ struct DiffWorld {
         vxlan.mlagHostTableAfterCodef, vxlan.mlagStatus, helper, pollHelper, pollerFlushTable, em,
         tables.macFlushTable, vxlanHelper, tables.shadow, tables.pending, olpStatus, redundancy, ssoConfig, vxlan.acsd,
         pollerStatus, vxlan.l2RibOutput);
+    poller->ownMacWritesIs(tables.macHostTable, sim.ring(0).config, sim.ring(0).status);
     const auto clock = Qor::activityManager()->clock();
     flushSm = VornMacFlushSm::VornMacFlushSmIs(clock, sim.ring(3).config, sim.ring(3).status, 4505,
                                                sim.attachedCoprocessor(), tables.macFlushTable, info, flushTableOut,

@@ -29,4 +29,32 @@ TEST(Differential, FixedSeedsAgreeWithTheModelAtEveryQuiescentPoint) {
             << static_cast<U64>(static_cast<double>(ops) / seconds) << " operations per second\n";
 }
 
+// The shortest lists of the faults the seeds found, each mended since.
+TEST(Differential, ListsOfMendedFaultsAgree) {
+  struct Case {
+    const char* name;
+    std::vector<Op> ops;
+  };
+  const Case cases[] = {
+      {"a static entry that moves while a poll is out keeps its new interface in macTableIn (seed 12)",
+       {{OpKind::staticSet, 21, 10, 4},
+        {OpKind::hold},
+        {OpKind::poll},
+        {OpKind::staticSet, 21, 10, 1},
+        {OpKind::quiesce}}},
+      {"a static entry that moves to a LAG while a poll is out flushes no member port (seed 1)",
+       {{OpKind::learn, 24, 20, 17},
+        {OpKind::staticSet, 4, 20, 0},
+        {OpKind::hold},
+        {OpKind::poll},
+        {OpKind::staticSet, 4, 20, 4},
+        {OpKind::quiesce}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = runOps(c.ops);
+    EXPECT_TRUE(r.agreed) << "step " << r.step << "\n" << r.difference;
+  }
+}
+
 }  // namespace
