@@ -36,6 +36,7 @@
 #include "platform/lodex/EntityManager.h"
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/Trace.h"
+#include "platform/qor/TypeRegistry.h"
 #include "platform/ringlog/RingLog.h"
 #include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/sim/SimCoprocessor.h"
@@ -453,6 +454,10 @@ int main(int argc, char** argv) {
   std::cout << "runner: agent " << agent->name() << " agentSm=" << agent->attributeString("agentSm")
             << " lagMounter=" << agent->attributeString("lagMounter")
             << " bfdAllPeerStatus=" << agent->attributeString("bfdAllPeerStatus") << "\n";
+  // A type the library registers only from an object file nothing else refers to.
+  std::cout << "runner: type Hardware::VornMact::VornMacRoutingStatusHelper "
+            << (Qor::hasTypeFactory("Hardware::VornMact::VornMacRoutingStatusHelper") ? "registered" : "not registered")
+            << "\n";
   std::cout << "runner: chip messages executed " << coprocessor.messagesExecuted() << "\n";
   printMacTables(coprocessor);
   for (std::size_t i = 0; i < options.shows.size(); ++i) showCommand(loop, *em, options.shows[i], int(i + 1));
