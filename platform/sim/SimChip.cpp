@@ -65,9 +65,7 @@ SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
 
 std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
   const U64 key = SimMacEntry::keyOf(mac, vsi);
-  const U32* i = index_.find(key);
-  if (i == nullptr || !isLive(key, *i)) return std::nullopt;
-  return *i;
+  return index_.find(key, [this](U64 k, U32 at) { return isLive(k, at); });
 }
 
 std::optional<SimMacEntry> SimChip::entry(const Ovix::EthAddr& mac, U16 vsi) const {
@@ -110,7 +108,8 @@ std::optional<U32> SimChip::registerValue(U32 address) const {
 }
 
 bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
-  if (const U32* at = index_.find(key); at != nullptr && isLive(key, *at)) {
+  const auto live = [this](U64 k, U32 at) { return isLive(k, at); };
+  if (const std::optional<U32> at = index_.find(key, live)) {
     records_[*at] = record;
     return true;
   }
@@ -135,7 +134,11 @@ bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
   records_[i] = record;
   keys_[i] = key;
   used_[i] = true;
-  index_.assign(key, i, [this](U64 k, U32 at) { return isLive(k, at); });
+  index_.assign(key, i, live, [this](auto&& fn) {
+    for (U32 at = 0; at < used_.size(); ++at) {
+      if (used_[at]) fn(keys_[at], at);
+    }
+  });
   ++entryCount_;
   return true;
 }

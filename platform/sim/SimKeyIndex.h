@@ -1,14 +1,18 @@
 // The key index of a simulated chip's MAC table: table key (MAC above VSI) to table index, in
 // one open-addressing array with linear probing, so that a lookup or an insert touches one or
-// two cache lines and never allocates.
+// two cache lines and never allocates. A slot is 8 bytes: 32 bits of the key's hash above the
+// table index + 1 (0 is an empty slot); the key itself is the chip's, read at that index. A
+// full table's array stays a few megabytes, so that its look-ups mostly hit the cache.
 //
-// Deleting a table entry need not touch the index: the chip checks every index it finds
-// against the table (isLive), so the key of a deleted entry simply stops counting. Such stale
-// keys are dropped whenever the array would be more than half full, and the array grows only
-// for live keys. A whole-table flush thus erases hundreds of thousands of entries without one
-// random access into the index.
+// Deleting a table entry need not touch the index: a slot counts only while isLive(key, index)
+// says that the chip holds that key at that index, so the slot of a deleted entry simply stops
+// counting. Such stale slots are dropped whenever the array would be more than 3/4 full, by
+// building it again from the chip's live entries, and the array grows only for live keys. A
+// whole-table flush thus erases hundreds of thousands of entries without one random access
+// into the index.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/qor/Types.h"
@@ -19,76 +23,74 @@ class SimKeyIndex {
  public:
   SimKeyIndex() { clear(); }
 
-  // Keys held, stale ones included.
+  // Slots held, stale ones included.
   std::size_t size() const { return size_; }
-  // The index held for the key, or null; the caller checks that it is live.
-  const U32* find(U64 key) const {
-    for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-      const Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.key == key) return &s.value;
-    }
-  }
-  // Maps the key to value, adding it or replacing a stale index. isLive(key, index) tells
-  // whether a held pair still stands for a table entry.
+  // The live index of the key, or none. isLive(key, index) tells whether the chip holds the
+  // key at that index.
   template <class IsLive>
-  void assign(U64 key, U32 value, IsLive&& isLive) {
-    if (Slot* s = slotOf(key)) {
-      s->value = value;
+  std::optional<U32> find(U64 key, IsLive&& isLive) const {
+    if (const U64* s = slotOf(key, isLive)) return indexOf(*s);
+    return std::nullopt;
+  }
+  // Maps the key to index, adding it or replacing the index of its live slot. forEachLive(fn)
+  // calls fn(key, index) for every entry the chip holds.
+  template <class IsLive, class ForEachLive>
+  void assign(U64 key, U32 index, IsLive&& isLive, ForEachLive&& forEachLive) {
+    if (U64* s = const_cast<U64*>(slotOf(key, isLive))) {
+      *s = slotValue(key, index);
       return;
     }
-    if (2 * (size_ + 1) > slots_.size()) compact(isLive);
-    place(key, value);
+    if (4 * (size_ + 1) > 3 * slots_.size()) {
+      rebuild(forEachLive);
+      // The chip may hold the pair already, and the rebuild placed it.
+      if (slotOf(key, isLive) != nullptr) return;
+    }
+    place(key, index);
     ++size_;
   }
   void clear() {
     size_ = 0;
-    slots_.assign(kInitialSlots, Slot{});
+    slots_.assign(kInitialSlots, 0);
     reshape(kInitialSlots);
   }
 
  private:
   static constexpr std::size_t kInitialSlots = 1024;
 
-  // Key, index and the used mark side by side: a probe costs one cache line.
-  struct Slot {
-    U64 key = 0;
-    U32 value = 0;
-    U32 used = 0;
-  };
+  static U64 hashOf(U64 key) { return key * 0x9E3779B97F4A7C15ULL; }
+  static U64 slotValue(U64 key, U32 index) { return (hashOf(key) & ~U64{0xFFFFFFFF}) | (U64{index} + 1); }
+  static U32 indexOf(U64 slot) { return static_cast<U32>(slot) - 1; }
+  static bool sameTag(U64 slot, U64 key) { return ((slot ^ hashOf(key)) >> 32) == 0; }
+  // Fibonacci hashing: the high bits of the product spread neighbouring keys apart.
+  std::size_t home(U64 key) const { return static_cast<std::size_t>(hashOf(key) >> shift_) & mask_; }
 
-  std::size_t home(U64 key) const {
-    // Fibonacci hashing: the high bits of the product spread neighbouring keys apart.
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_) & mask_;
-  }
-  Slot* slotOf(U64 key) {
+  template <class IsLive>
+  const U64* slotOf(U64 key, IsLive&& isLive) const {
     for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-      if (!slots_[i].used) return nullptr;
-      if (slots_[i].key == key) return &slots_[i];
+      const U64& s = slots_[i];
+      if (s == 0) return nullptr;
+      if (sameTag(s, key) && isLive(key, indexOf(s))) return &s;
     }
   }
-  void place(U64 key, U32 value) {
+  void place(U64 key, U32 index) {
     std::size_t i = home(key);
-    while (slots_[i].used) i = (i + 1) & mask_;
-    slots_[i] = Slot{key, value, 1};
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = slotValue(key, index);
   }
-  // Keeps the live keys only, in an array at most a quarter full.
-  template <class IsLive>
-  void compact(IsLive&& isLive) {
+  // Holds the live entries only, in an array at most 2/3 full.
+  template <class ForEachLive>
+  void rebuild(ForEachLive&& forEachLive) {
     std::size_t live = 0;
-    for (const Slot& s : slots_) live += (s.used && isLive(s.key, s.value)) ? 1 : 0;
+    forEachLive([&](U64, U32) { ++live; });
     std::size_t count = kInitialSlots;
-    while (count < 4 * (live + 1)) count *= 2;
-    std::vector<Slot> old(count);
-    old.swap(slots_);
+    while (2 * count < 3 * (live + 1)) count *= 2;
+    slots_.assign(count, 0);
     reshape(count);
     size_ = 0;
-    for (const Slot& s : old) {
-      if (s.used && isLive(s.key, s.value)) {
-        place(s.key, s.value);
-        ++size_;
-      }
-    }
+    forEachLive([&](U64 key, U32 index) {
+      place(key, index);
+      ++size_;
+    });
   }
   void reshape(std::size_t count) {
     mask_ = count - 1;
@@ -96,7 +98,7 @@ class SimKeyIndex {
     for (std::size_t s = count; s > 1; s >>= 1) --shift_;
   }
 
-  std::vector<Slot> slots_;
+  std::vector<U64> slots_;
   std::size_t mask_ = 0;
   unsigned shift_ = 64;
   std::size_t size_ = 0;

@@ -21,21 +21,27 @@ TEST(SimKeyIndex, StaleKeysNeverAnswerAndTheArrayStaysBoundedUnderChurn) {
     auto it = live.find(key);
     return it != live.end() && it->second == at;
   };
+  const auto forEachLive = [&](auto&& fn) {
+    for (const auto& [key, at] : live) fn(key, at);
+  };
   U32 nextIndex = 0;
   for (int step = 0; step < 200000; ++step) {
     const U64 key = random() % 5000 + (U64{random() % 4} << 48);
     if (random() % 3 != 0) {
       live[key] = nextIndex;
-      index.assign(key, nextIndex++, isLive);
+      index.assign(key, nextIndex++, isLive, forEachLive);
     } else {
       live.erase(key);  // the chip deletes without telling the index
     }
-    const U32* found = index.find(key);
-    EXPECT_EQ(found != nullptr && isLive(key, *found), live.count(key) == 1) << "step " << step;
+    const std::optional<U32> found = index.find(key, isLive);
+    EXPECT_EQ(found.has_value(), live.count(key) == 1) << "step " << step;
+    if (found) {
+      EXPECT_EQ(*found, live[key]) << "step " << step;
+    }
   }
   for (const auto& [key, at] : live) {
-    const U32* found = index.find(key);
-    ASSERT_NE(found, nullptr);
+    const std::optional<U32> found = index.find(key, isLive);
+    ASSERT_TRUE(found);
     EXPECT_EQ(*found, at);
   }
   EXPECT_LE(index.size(), 4 * live.size() + 1024) << "stale keys are dropped as the array fills";
