@@ -12,7 +12,7 @@ namespace {
 using namespace DiffTest;
 
 constexpr U64 kFirstSeed = 1;
-constexpr U64 kSeeds = 24;
+constexpr U64 kSeeds = 64;
 constexpr std::size_t kOpsPerSeed = 300;
 
 TEST(Differential, FixedSeedsAgreeWithTheModelAtEveryQuiescentPoint) {
