@@ -92,6 +92,10 @@ void AgentSm::doStartAgent() {
   refuseCollidingDmaNames();
   cmdRingBytes_ = U64{cmdRingSize_} * kRingSlotBytes;
   maxBatchSize_ = static_cast<U32>(cmdRingBytes_ / kBatchBytesPerCmd);
+  // Every writer cuts its commands into batches of maxBatchSize: a ring too small for one batch
+  // would stop the first writer; refuse it here, where the size enters.
+  Qor::assertThat(maxBatchSize_ != 0, agentText("VORNMACT_CMDRING_SIZE ", cmdRingSize_,
+                                                " is too small: a command ring needs at least 3 slots"));
   const U32 maxMacTableSize = vornStatus()->maxMacTableSize();
   Qor::assertThat(maxMacTableSize != 0, "maxMacTableSize");
   startCmdRingBlock(maxMacTableSize);

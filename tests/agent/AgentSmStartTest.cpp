@@ -49,8 +49,6 @@ TEST(AgentSmStart, TheEnvironmentNamesAndSizesTheBlocksAndTheTableDescriptions) 
        "@VornMactAgent.qex"},
       {"three ring slots", {{"VORNMACT_CMDRING_SIZE", "3"}}, {1}, "VornMactCmdRing", 3, 1, "VornMacTable", 2048, 128,
        false, "@VornMactAgent.qex"},
-      {"ring size not a number parses as 0", {{"VORNMACT_CMDRING_SIZE", "many"}}, {1}, "VornMactCmdRing", 0, 0,
-       "VornMacTable", 2048, 128, false, "@VornMactAgent.qex"},
       {"ring name", {{"VORNMACT_CMDRING_NAME", "Ring7"}}, {1}, "Ring7", 12288, 4505, "VornMacTable", 2048, 128, false,
        "@VornMactAgent.qex"},
       {"any chunk count marks the geometry simulated", {{"VORNMACT_HW_CHUNKS", "whatever"}}, {1}, "VornMactCmdRing",
@@ -303,6 +301,22 @@ TEST(AgentSmStart, EnvironmentNumbersThatDoNotFit32BitsStopTheStart) {
               std::string(c.var) + " \"" + c.value + "\" is not a number of 0 to 4294967295");
     EXPECT_EQ(w.dma.blockCount(), c.blocksBefore);
   }
+}
+
+TEST(AgentSmStart, ARingTooSmallForOneBatchStopsTheStartBeforeAnyBlock) {
+  // A text that is not a number reads as 0, as strtol reads it.
+  for (const char* size : {"0", "1", "2", "many"}) {
+    SCOPED_TRACE(size);
+    AgentWorld w;
+    w.env.set("VORNMACT_CMDRING_SIZE", size);
+    const std::string slots = std::string(size) == "many" ? "0" : size;
+    EXPECT_EQ(stopText([&] { w.startAgent(); }),
+              "VORNMACT_CMDRING_SIZE " + slots + " is too small: a command ring needs at least 3 slots");
+    EXPECT_EQ(w.dma.blockCount(), 0u);
+  }
+  AgentWorld w;
+  w.env.set("VORNMACT_CMDRING_SIZE", "3");
+  EXPECT_EQ(w.startAgent()->maxBatchSize(), 1u);
 }
 
 // A poll walks a chunk's 2048 entries: a smaller chunk area lost the rest of each chunk.
