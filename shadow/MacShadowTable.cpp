@@ -12,6 +12,27 @@ namespace Hardware::VornMact {
 
 namespace {
 
+// The record's whole-byte fields and its flag word, as setRawEntry writes them.
+constexpr U32 kFlagsByte = MactShadowRawEntry::kValid.firstBit / 8;
+constexpr bool inFlagWord(ImageField f) {
+  return f.firstBit >= 8 * kFlagsByte && f.firstBit + f.width <= 8 * kFlagsByte + 16;
+}
+static_assert(inFlagWord(MactShadowRawEntry::kValid) && inFlagWord(MactShadowRawEntry::kValid2) &&
+              inFlagWord(MactShadowRawEntry::kEntryType) && inFlagWord(MactShadowRawEntry::kIdType));
+static_assert(MactShadowRawEntry::kFid.firstBit % 8 == 0 && MactShadowRawEntry::kFid.width == 16 &&
+              MactShadowRawEntry::kDestination.firstBit % 8 == 0 && MactShadowRawEntry::kDestination.width == 16);
+
+void storeU16(U8* record, ImageField f, U16 v) {
+  record[f.firstBit / 8] = static_cast<U8>(v);
+  record[f.firstBit / 8 + 1] = static_cast<U8>(v >> 8);
+}
+// The flag word with field f set to the low bits of v.
+U16 withFlag(U16 flags, ImageField f, U32 v) {
+  const U32 shift = f.firstBit - 8 * kFlagsByte;
+  const U32 mask = ((1U << f.width) - 1) << shift;
+  return static_cast<U16>((flags & ~mask) | ((v << shift) & mask));
+}
+
 // Looked up once: the download and the walks trace per entry.
 const Qor::TraceFacility& trace() {
   static const Qor::TraceFacility& facility = Qor::traceFacility("VornMactShadow");
@@ -135,13 +156,19 @@ void MacShadowTable::setRawEntry(U32 idx, const MacShadowEntry& entry) {
   Qor::assertThat(initialized_, "initialized()");
   U8* record = getRawEntry(idx);
   Qor::assertThat(record != nullptr, "rawEntry");
-  MactShadowRawEntry raw(record);
-  raw.fidIs(entry.hostKey.fid);
-  raw.macIs(entry.hostKey.address);
-  raw.destinationIs(static_cast<U16>(entry.destination.value()));
-  raw.idTypeIs(entry.destination.idType());
-  raw.entryTypeIs(Bridging::entryTypeValue(entry.entryType));
-  raw.validIs(true);
+  // Every add writes a record, so it is written in one pass from the record's field rows: the
+  // MAC bytes, FID and destination are whole little-endian bytes, and the flag fields share
+  // the 16-bit word at byte 10, whose other bits are kept.
+  using Raw = MactShadowRawEntry;
+  for (int i = 0; i < 6; ++i) record[Raw::macByte(i).firstBit / 8] = entry.hostKey.address.byte(i);
+  storeU16(record, Raw::kFid, entry.hostKey.fid);
+  storeU16(record, Raw::kDestination, static_cast<U16>(entry.destination.value()));
+  U16 flags = static_cast<U16>(record[kFlagsByte] | (record[kFlagsByte + 1] << 8));
+  flags = withFlag(flags, Raw::kIdType, entry.destination.idType());
+  flags = withFlag(flags, Raw::kEntryType, Bridging::entryTypeValue(entry.entryType));
+  flags = withFlag(withFlag(flags, Raw::kValid, 1), Raw::kValid2, 1);
+  record[kFlagsByte] = static_cast<U8>(flags);
+  record[kFlagsByte + 1] = static_cast<U8>(flags >> 8);
 }
 
 void MacShadowTable::delRawEntry(U32 idx) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
@@ -114,6 +116,35 @@ TEST(MacShadowTable, FreshImageMatchesGoldenBytes) {
             (std::vector<U8>{0xFE, 0xDC, 0xBA, 0x98, 0x76, 0x54, 0xFE, 0x0F, 0xFF, 0xC3, 0xEF, 0x00}));
   EXPECT_EQ(region.bytes[12], 2);
   EXPECT_EQ(table->numEntries(), 2U);
+}
+
+TEST(MacShadowTable, AddWritesTheRecordOfTheFieldViewAndKeepsTheUnwrittenFlagBits) {
+  constexpr unsigned kSeed = 20261227;
+  SCOPED_TRACE("seed " + std::to_string(kSeed));
+  std::mt19937 rng(kSeed);
+  constexpr U32 kRecords = 64;
+  Region region(kRecords);
+  auto table = region.table();
+  const EntryType types[] = {EntryType::configuredStatic, EntryType::learnedDynamic, EntryType::remoteReceived,
+                             EntryType::peerDynamic};
+  const U8 idTypes[] = {0, 2, 3, 5};
+  for (U32 idx = 1; idx <= kRecords; ++idx) {
+    U8* record = region.record(idx);
+    for (U32 b = 0; b < 12; ++b) record[b] = static_cast<U8>(rng());  // as a taken-over image may hold
+    std::vector<U8> want = bytesAt(record, 12);
+    const MacShadowEntry e{HostKey{static_cast<U16>(1 + rng() % 4094), Ovix::EthAddr::fromU64(rng() * U64{65537} + idx)},
+                           DestinationId(rng() % 0x20000, idTypes[rng() % 4]), types[rng() % 4]};
+    Hardware::VornMact::MactShadowRawEntry view(want.data());
+    view.fidIs(e.hostKey.fid);
+    view.macIs(e.hostKey.address);
+    view.destinationIs(static_cast<U16>(e.destination.value()));
+    view.idTypeIs(e.destination.idType());
+    view.entryTypeIs(Bridging::entryTypeValue(e.entryType));
+    view.validIs(true);
+    table->addEntry(e);
+    ASSERT_EQ(table->hasEntry(e.hostKey), idx);
+    EXPECT_EQ(bytesAt(record, 12), want) << "record " << idx;
+  }
 }
 
 TEST(MacShadowTable, IndexesAreTakenFromTheHeadAndFreedToTheTail) {
