@@ -101,6 +101,7 @@ void DiffModel::apply(const Op& op) {
         routerMacs_.erase(k);
       }
       break;
+    case OpKind::lagMember:  // no host is learned on the LAG; its static entries stay
     case OpKind::poll:
     case OpKind::hold:
     case OpKind::release:

@@ -6,7 +6,7 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "parity",    "lagDest",   "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -36,6 +36,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     }
     case OpKind::lagDest:
       return os << " Port-Channel1 LAG " << op.arg;
+    case OpKind::lagMember:
+      return os << " " << kStaticIntfs[op.arg] << (op.damage != 0 ? " joins" : " leaves") << " Port-Channel1";
     case OpKind::vlanCpu: {
       constexpr const char* kVlanStates[] = {"removed", "without Cpu", "with Cpu"};
       return os << " vlan " << op.vlan << " " << kVlanStates[op.arg];
@@ -54,7 +56,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
-  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3};
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
@@ -97,6 +99,10 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
       }
       case OpKind::lagDest:
         op.arg = pick(rng, kLagIds);
+        break;
+      case OpKind::lagMember:
+        op.arg = std::uniform_int_distribution<U32>(0, 1)(rng);
+        op.damage = static_cast<U8>(std::uniform_int_distribution<int>(0, 1)(rng));
         break;
       case OpKind::vlanCpu:
         op.arg = std::uniform_int_distribution<U32>(0, 2)(rng);

@@ -19,6 +19,7 @@ enum class OpKind : U8 {
   flush,       // learned entries flushed by VLAN (0: every VLAN) and interface (none: every one)
   parity,      // a chip's table damaged, then its parity interrupt
   lagDest,     // Port-Channel1's destination becomes another LAG id
+  lagMember,   // Ethernet1 or Ethernet2 (arg 0 or 1) leaves Port-Channel1 (damage 0) or joins it (1)
   vlanCpu,     // a VLAN removed (arg 0), configured without "Cpu" (1) or with it (2)
   bridgeMac,   // the bridge MAC address changes
   routerMac,   // a router MAC of VLAN 0 (every VLAN) or one VLAN added (arg 1) or removed (0)
@@ -34,7 +35,7 @@ struct Op {
   U16 vlan = 10;
   U32 arg = 0;  // interface index, system port, FEC, or batch count; a flush's interface index + 1
   U8 chip = 0;  // the damaged chip of a parity error
-  U8 damage = 0;  // a parity error's Damage
+  U8 damage = 0;  // a parity error's Damage; for a LAG member, 1 joins and 0 leaves
 };
 
 // What a parity error does to the entry of its host before the interrupt.

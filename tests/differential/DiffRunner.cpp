@@ -174,6 +174,13 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.sim.vornStatus()->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
       break;
+    case OpKind::lagMember:
+      if (op.damage != 0) {
+        w.sim.vornStatus()->lagMemberIdIs(kStaticIntfs[4], kStaticIntfs[op.arg], static_cast<U16>(op.arg));
+      } else {
+        w.sim.vornStatus()->lagMemberIdDel(kStaticIntfs[4], kStaticIntfs[op.arg]);
+      }
+      break;
     case OpKind::vlanCpu:
       if (op.arg == 0) {
         w.bridgingConfig->vlanConfigDel(Bridging::VlanId(op.vlan));
