@@ -1,3 +1,4 @@
+#include <cstring>
 #include "poller/VornMacAddrPollHelper.h"
 
 #include <array>
@@ -141,6 +142,7 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     RingLog::log("VornMacAddrPollHelper::", "handleHwTablePollResponse", " Skip incomplete polling response");
     pollerStatus_->nextPollTypeIs(MactCmdType::macPoll_);
     QTRACE(pollerTrace(), 9, "nextPollTypeIs " << pollerStatus_->nextPollType());
+    clearPolledRecords(nChunks);
     return;
   }
   const U8* hwTable = reinterpret_cast<const U8*>(static_cast<std::uintptr_t>(mactInfo_.vaMacTable));
@@ -169,7 +171,9 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
         macTable_->macEntryIs(std::move(e));
         --pending;
       }
-      if (!decoder.decodeInto(chunk + U64{idx} * kLemEntryBytes, idx, e)) continue;
+      const U8* record = chunk + U64{idx} * kLemEntryBytes;
+      if (isClearedRecord(record)) continue;  // counted by the chip but not written by this poll
+      if (!decoder.decodeInto(record, idx, e)) continue;
       macTable_->macEntryPrefetch(e.key);
       head = (head + 1) % kStoreLag;
       ++pending;
@@ -179,6 +183,24 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     macTable_->macEntryIs(std::move(ring[i]));
   }
   QTRACE(pollerTrace(), 8, "Poller fetched " << total << " MAC table entries; pollType is " << pollerStatus_->currPollType());
+  clearPolledRecords(nChunks);
+}
+
+// A chip whose written count is above what it wrote must not make the next poll decode this
+// poll's records again: what was counted is cleared once it has been read (the agent zeroes the
+// copy at start), so records the chip did not write read as cleared.
+void VornMacAddrPollHelper::clearPolledRecords(U32 nChunks) {
+  U8* hwTable = reinterpret_cast<U8*>(static_cast<std::uintptr_t>(mactInfo_.vaMacTable));
+  if (hwTable == nullptr) return;
+  for (const auto& [c, count] : dmaEntries_) {
+    if (c < 1 || c > nChunks || count == 0) continue;
+    std::memset(hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize), 0, U64{count} * kLemEntryBytes);
+  }
+}
+
+bool VornMacAddrPollHelper::isClearedRecord(const U8* record) {
+  static constexpr std::array<U8, kLemEntryBytes> kCleared{};
+  return std::memcmp(record, kCleared.data(), kLemEntryBytes) == 0;
 }
 
 MactCmdType VornMacAddrPollHelper::defaultPollType() const {

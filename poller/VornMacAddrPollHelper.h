@@ -57,6 +57,8 @@ class VornMacAddrPollHelper : public Qor::PtrInterface {
   void handleCmdRingStatus();
   // Decodes chunks nChunks down to 1 of the copy, as the chip fapId wrote them.
   void handleHwTablePollResponse(SchanAccel::FapId fapId, U32 nChunks);
+  void clearPolledRecords(U32 nChunks);
+  static bool isClearedRecord(const U8* record);
   MactCmdType defaultPollType() const;
   // A poll was enqueued whose completion has not been decoded yet.
   bool pollInFlight() const { return cmdRingConfig_->enqueueVersion() > completedVersion_; }

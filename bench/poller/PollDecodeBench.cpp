@@ -101,6 +101,8 @@ void BM_DecodeFullCopy(benchmark::State& state) {
   World w;
   // The first decode fills the empty table: what it allocates is what the table holds. Later
   // polls reuse the table's storage, as the poller's do.
+  // A decode clears the records it read, so each round starts from the same filled copy.
+  const std::vector<U8> filled = w.copy;
   const std::size_t heapBefore = heapInUse();
   w.complete();
   w.helper->handleCmdRingStatus();
@@ -111,6 +113,7 @@ void BM_DecodeFullCopy(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.table->macEntryDelAll();
+    std::memcpy(w.copy.data(), filled.data(), filled.size());
     w.complete();
     state.ResumeTiming();
 

@@ -89,11 +89,9 @@ TEST(WrongPollAnswerFault, RightAnswersAfterWrongOnesGiveExactlyTheChipsTable) {
   std::printf("WrongPollAnswerFault: 400 polls, %u answered wrongly\n", wrong);
 }
 
-// A written count above what the chip wrote decodes the rest of the chunk's area, which still
-// holds the records of an earlier poll: a host the chip no longer holds comes back into the
-// polled table. Left to mend in the poll helper (it should clear what it decoded, or refuse
-// a count past the chunk's area); enable once it does.
-TEST(WrongPollAnswerFault, DISABLED_WrittenCountAboveWhatTheChipWroteDecodesNoStaleRecord) {
+// A written count above what the chip wrote must not decode the records an earlier poll left in
+// the chunk's area: a host the chip no longer holds would come back into the polled table.
+TEST(WrongPollAnswerFault, WrittenCountAboveWhatTheChipWroteDecodesNoStaleRecord) {
   PollWorld w(3);
   w.sim.vornStatus()->systemPhyPortIdIs("Ethernet17", 17);
   w.put({mac(1), 10, 17, false, true});
