@@ -237,6 +237,8 @@ void AgentSm::createChildren() {
             pollerMacFlushTable_, em, macFlushTable_, vxlanHelper_, macShadowTable_, pendingLearnedRemoteMacTable_,
             olpProcessorStatus_, redundancyStatus(), in.ssoStageAgentConfig, acsd_, pollerStatus_, l2RibOutput_);
   qorMacAddrPollerSm_ = std::make_unique<QorMacAddrPollerSm>(this, macAddrPollerSm_);
+  // A poll must not undo or age out a key whose write from this agent has not completed yet.
+  macAddrPollerSm_->ownMacWritesIs(macHostTable_, cmdRingConfig_, cmdRingStatus_);
   createRow("macAddrSchanSm", macAddrSchanSm_, &VornMacAddrSchanSm::VornMacAddrSchanSmIs, clock(), cmdRingConfig_,
             cmdRingStatus_, maxBatchSize_, macHostTable_, attachedCoprocessor_, vornStatus(),
             pendingLearnedRemoteMacTable_);

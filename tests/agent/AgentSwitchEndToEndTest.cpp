@@ -95,6 +95,16 @@ TEST(AgentSwitchEndToEnd, AnEntryLearnedInAChipReachesMacTableInAndTheBridgingSt
   EXPECT_EQ(host->intf, Ovix::IntfId("Ethernet4"));
 }
 
+// Without the view of the agent's own pending writes a poll taken before an insert reached the
+// chip would remove or undo that entry in macTableIn.
+TEST(AgentSwitchEndToEnd, ThePollerFollowsTheAgentsOwnPendingMacWrites) {
+  AgentSwitchWorld w;
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  ASSERT_TRUE(sm.macAddrPollerSm());
+  EXPECT_TRUE(sm.macAddrPollerSm()->ownMacWrites());
+}
+
 // A flush of one VLAN drops the entries the chips learned in it and nothing else: the static
 // entry of that VLAN and the learned entry of another stay, on the chip and in macTableIn.
 TEST(AgentSwitchEndToEnd, AVlanFlushLeavesTheStaticEntriesAndTheOtherVlans) {
