@@ -26,6 +26,9 @@ bool isAllZeroIgnored(const VornMacTableEntry& e) {
 
 // One run of syncHwPollMacTables over the poller's tables.
 class PollSync {
+  static constexpr std::size_t kFar = 16;
+  static constexpr std::size_t kNear = 8;
+
  public:
   explicit PollSync(VornMacAddrPollerSm& poller)
       : poller_(poller),
@@ -42,8 +45,27 @@ class PollSync {
     // removal of missing entries reads the picture, and only keys the picture lacks, which
     // this walk never touches: it may run after the walk, and not at all when every key of
     // macTableIn is a polled key.
+    // macTableIn's slots and entries lie anywhere in memory: the walk fetches the index slot
+    // of the key kFar ahead, and the entry of the key kNear ahead, so that each look-up finds
+    // both at hand.
     std::vector<VornMacTableEntry> kept;
-    for (const auto& [key, entry] : macTable_.macEntry()) {
+    const auto& picture = macTable_.macEntry();
+    auto near = picture.begin();
+    auto far = picture.begin();
+    for (std::size_t i = 0; i < kFar && far != picture.end(); ++i, ++far) {
+      if (i == kNear) near = far;
+      macTableIn_.macEntryPrefetch((*far).first);
+    }
+    for (auto it = picture.begin(); it != picture.end(); ++it) {
+      if (far != picture.end()) {
+        macTableIn_.macEntryPrefetch((*far).first);
+        ++far;
+      }
+      if (near != picture.end()) {
+        if (const MacAddressTableEntry* x = macTableIn_.macEntry((*near).first)) __builtin_prefetch(x, 0, 3);
+        ++near;
+      }
+      const VornMacTableEntry& entry = (*it).second;
       if (!handlePolledEntry(entry)) kept.push_back(entry);
     }
     if (poller_.pollerStatus()->currPollType() == macPoll_ && polledKeysInMacTableIn_ != macTableIn_.macEntry().size()) removeMissingEntries();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "platform/ovix/IntfId.h"
 #include "platform/qor/Collection.h"
@@ -51,15 +52,32 @@ class MacTable : public Qor::Entity {
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
   const Qor::HashMap<Bridging::MacVlanPair, MacAddressTableEntry>& macEntry() const { return macEntry_; }
-  // The entry of a key, or null.
-  const MacAddressTableEntry* macEntry(const Bridging::MacVlanPair& key) const { return macEntry_.find(key); }
+  // The entry of a key, or null. The entry stays where it is until its key is deleted.
+  const MacAddressTableEntry* macEntry(const Bridging::MacVlanPair& key) const;
+  // A look-up of key follows soon: its index slot is fetched ahead.
+  void macEntryPrefetch(const Bridging::MacVlanPair& key) const;
   // Adds or replaces the entry of entry.key().
   void macEntryIs(const MacAddressTableEntry& entry) { macEntry_.set(entry.key(), entry); }
   void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
 
  private:
+  // An open-addressed index beside the map: a look-up reads one slot holding the key and the
+  // address of the map's member (members of the node map never move), instead of walking a
+  // bucket chain node by node. Kept in step in the change callback, before anyone is notified.
+  struct IndexSlot {
+    Bridging::MacVlanPair key;
+    const MacAddressTableEntry* entry = nullptr;
+  };
+  void indexChanged(const Bridging::MacVlanPair& key);
+  std::size_t homeOf(const Bridging::MacVlanPair& key) const;
+  void indexPut(const Bridging::MacVlanPair& key, const MacAddressTableEntry* entry);
+  void indexDel(const Bridging::MacVlanPair& key);
+  void indexGrow();
+
   mutable Qor::NotifierList<Notifiee> notifiees_;
   Qor::HashMap<Bridging::MacVlanPair, MacAddressTableEntry> macEntry_;
+  std::vector<IndexSlot> index_;
+  std::size_t indexUsed_ = 0;
 };
 
 }  // namespace IxoTypes
