@@ -1,6 +1,7 @@
 #include "platform/ixo/MacTable.h"
 
 #include <bit>
+#include <utility>
 
 namespace IxoTypes {
 
@@ -24,13 +25,29 @@ void MacTable::macEntryPrefetch(const Bridging::MacVlanPair& key) const {
   if (!index_.empty()) __builtin_prefetch(&index_[homeOf(key)], 0, 3);
 }
 
-// Runs after every change of the map: the key is present (added or replaced) or gone.
+void MacTable::macEntryIs(const MacAddressTableEntry& entry) {
+  // An equal entry changes nothing; the index answers that without the map's bucket walk.
+  const MacAddressTableEntry* held = macEntry(entry.key());
+  if (held != nullptr && *held == entry) return;
+  // A handler of the change may write again: each write sets and restores its own kind.
+  const bool outer = std::exchange(storing_, true);
+  macEntry_.set(entry.key(), entry);
+  storing_ = outer;
+}
+
+void MacTable::macEntryDel(const Bridging::MacVlanPair& key) {
+  const bool outer = std::exchange(storing_, false);
+  macEntry_.del(key);
+  storing_ = outer;
+}
+
+// Runs after every change of the map, before the notification: the key was added, its value
+// replaced in place, or the key is gone.
 void MacTable::indexChanged(const Bridging::MacVlanPair& key) {
-  const MacAddressTableEntry* entry = macEntry_.find(key);
-  if (entry != nullptr) {
-    indexPut(key, entry);
-  } else {
+  if (!storing_) {
     indexDel(key);
+  } else if (macEntry(key) == nullptr) {
+    indexPut(key, macEntry_.find(key));
   }
 }
 

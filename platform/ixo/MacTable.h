@@ -57,8 +57,8 @@ class MacTable : public Qor::Entity {
   // A look-up of key follows soon: its index slot is fetched ahead.
   void macEntryPrefetch(const Bridging::MacVlanPair& key) const;
   // Adds or replaces the entry of entry.key().
-  void macEntryIs(const MacAddressTableEntry& entry) { macEntry_.set(entry.key(), entry); }
-  void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
+  void macEntryIs(const MacAddressTableEntry& entry);
+  void macEntryDel(const Bridging::MacVlanPair& key);
 
  private:
   // An open-addressed index beside the map: a look-up reads one slot holding the key and the
@@ -78,6 +78,9 @@ class MacTable : public Qor::Entity {
   Qor::HashMap<Bridging::MacVlanPair, MacAddressTableEntry> macEntry_;
   std::vector<IndexSlot> index_;
   std::size_t indexUsed_ = 0;
+  // Whether the change under way is a store (else a deletion): a store of a key the index
+  // holds replaced the value in place, and the index stays as it is.
+  bool storing_ = false;
 };
 
 }  // namespace IxoTypes
