@@ -182,6 +182,16 @@ void SimChip::execute(U8* slot, U32 dwcWrite, U32 dwcRead) {
   reject(slot, dwcRead, "opcode or data length");
 }
 
+void SimChip::prefetch(U8* slot, U32 dwcWrite) const {
+  if (dwcWrite * 4 < 4 + kCpuRequestDataBytes || dwcWrite * 4 > SchanAccel::SchanAccelCmdRing::kSlotBytes) return;
+  const SchanAccel::CmdletHeader h = SchanAccel::decodeCmdletHeader(slot, hver_);
+  if (h.block != block_ || h.opcode != kOpCpuRequest || h.dataLen != kCpuRequestDataBytes) return;
+  VornMactCpuRequestRequest req(chipType_, slot + 4, kCpuRequestDataBytes, true, 0);
+  const Ovix::EthAddr mac =
+      Ovix::EthAddr::fromWords(req.lemReqMffMacAddrWord0(), req.lemReqMffMacAddrWord1(), req.lemReqMffMacAddrWord2());
+  index_.prefetch(SimMacEntry::keyOf(mac, req.lemReqMffVsi()));
+}
+
 void SimChip::cpuRequest(U8* slot, U32 dwcRead) {
   VornMactCpuRequestRequest req(chipType_, slot + 4, kCpuRequestDataBytes, true, 0);
   if (req.lemReqMffIsKey() != 1) return reject(slot, dwcRead, "CPU request without its key flag");
@@ -192,7 +202,7 @@ void SimChip::cpuRequest(U8* slot, U32 dwcRead) {
     case 1: {
       const SimMacEntry e = SimMacEntry::of(chipType_, mac, vsi, req.lemReqPayload(), req.lemReqPayloadIsDynamic() != 0,
                                             req.lemReqAgePayloadAgeStatus());
-      if (!put(e.record(), e.key())) {
+      if (!put(e.record(), SimMacEntry::keyOf(mac, vsi))) {
         ++insertsDropped_;
         QTRACE(kTrace, 1, "SimChip " << fapId_ << ": table full, insert of " << mac << " vsi " << vsi << " dropped");
       }

@@ -79,6 +79,10 @@ class SimChip {
 
   // Executes the message in a ring slot and writes its response of dwcRead words there.
   void execute(U8* slot, U32 dwcWrite, U32 dwcRead);
+  // Starts loading what executing the message in that slot will look up first (the key index
+  // slot of a CPU request's key), so that a caller running many messages can overlap the
+  // memory latency of one with the work of the messages before it. Changes nothing.
+  void prefetch(U8* slot, U32 dwcWrite) const;
 
  private:
   void cpuRequest(U8* slot, U32 dwcRead);

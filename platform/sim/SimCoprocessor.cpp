@@ -1,6 +1,7 @@
 #include "platform/sim/SimCoprocessor.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/dmamem/DmaAllocator.h"
@@ -45,7 +46,24 @@ void SimCoprocessor::ringWorkIs(const SchanAccel::RingWork& work, std::function<
   SimChip* c = nullptr;
   const SimPollAnswer* answer = nullptr;
   const DmaMem::DmaAllocator* dma = DmaMem::dmaAllocator();
-  for (const SchanAccel::SlotMessage& m : work.messages) {
+  // A chip's key index lookup mostly misses the cache: each message starts the load of the
+  // slot that the message a few places further on looks up. The slot addresses found on the
+  // way are kept for when those messages run.
+  constexpr std::size_t kPrefetchAhead = 8;
+  std::array<U8*, kPrefetchAhead> slotsAhead{};
+  const auto prefetch = [&](std::size_t k) {
+    if (k >= work.messages.size()) return;
+    const SchanAccel::SlotMessage& ahead = work.messages[k];
+    U8* slot = dma->hostAddress(ahead.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
+    slotsAhead[k % kPrefetchAhead] = slot;
+    SimChip* to = ahead.fap == lastFap && c != nullptr ? c : chip(ahead.fap);
+    if (to != nullptr && slot != nullptr) to->prefetch(slot, ahead.dwcWrite);
+  };
+  for (std::size_t k = 0; k < kPrefetchAhead; ++k) prefetch(k);
+  for (std::size_t k = 0; k < work.messages.size(); ++k) {
+    const SchanAccel::SlotMessage& m = work.messages[k];
+    U8* slot = slotsAhead[k % kPrefetchAhead];
+    prefetch(k + kPrefetchAhead);
     if (c == nullptr || m.fap != lastFap) {
       c = chip(m.fap);
       if (c == nullptr) Qor::fatal("ring work for FapId " + std::to_string(m.fap.value()) + ", which has no simulated chip");
@@ -53,7 +71,6 @@ void SimCoprocessor::ringWorkIs(const SchanAccel::RingWork& work, std::function<
       auto it = pollAnswer_.find(m.fap.value());
       answer = it == pollAnswer_.end() ? nullptr : &it->second;
     }
-    U8* slot = dma->hostAddress(m.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
     if (slot == nullptr) Qor::fatal("a ring slot outside DMA memory");
     const bool wrongAnswer = answer && pollAnswerCovers(*answer, slot, SchanAccel::schanCmdHver(c->chipType()));
     c->execute(slot, m.dwcWrite, m.dwcRead);

@@ -48,6 +48,8 @@ class SimKeyIndex {
     place(key, index);
     ++size_;
   }
+  // Starts loading the cache line of the key's first slot, for a lookup a little later.
+  void prefetch(U64 key) const { __builtin_prefetch(&slots_[home(key)]); }
   void clear() {
     size_ = 0;
     slots_.assign(kInitialSlots, 0);
