@@ -9,7 +9,7 @@
 
 #include <exception>
 
-#include "platform/ixo/IpAddr.h"
+#include "platform/ovix/IpAddr.h"
 #include "platform/ixo/IxoBaseHelper.h"
 #include "platform/ixo/IxoNextHopId.h"
 #include "platform/ixo/IxoTunnelId.h"
