@@ -114,7 +114,7 @@ void tableRow(std::string& row, const VornMacTableEntry& e) {
   row.append("| ");
   decimal(row, e.key.vlanId, 4, Align::left);
   row.append("| ");
-  ethAddrTextAppend(row, e.key.mac);
+  e.key.mac.textAppend(row);
   row.append(" | ");
   pad(row, destinationTypeText(e.destId.idType()), 11, Align::right);
   row.append("| 0x");
@@ -132,7 +132,7 @@ void mismatchRow(std::string& row, const VornMacTableEntry& e, const Bridging::L
   row.append("| ");
   decimal(row, e.key.vlanId, 4, Align::left);
   row.append("| ");
-  ethAddrTextAppend(row, e.key.mac);
+  e.key.mac.textAppend(row);
   row.append(" | ");
   pad(row, hardwareWord(e), 8, Align::right);
   row.append("| ");

@@ -44,14 +44,4 @@ std::string ethAddrDisplayString(const Ovix::EthAddr& mac) {
   return out;
 }
 
-void ethAddrTextAppend(std::string& out, const Ovix::EthAddr& mac) {
-  char text[17];
-  for (int i = 0; i < 6; ++i) {
-    text[3 * i] = kHexDigits[mac.byte(i) >> 4];
-    text[3 * i + 1] = kHexDigits[mac.byte(i) & 0xF];
-    if (i < 5) text[3 * i + 2] = ':';
-  }
-  out.append(text, sizeof text);
-}
-
 }  // namespace Hardware::VornMact

@@ -1,6 +1,6 @@
 // Text forms the reports show: an interface's short name ("Ethernet1" as "Et1") and a MAC
-// address's display string ("0000.5e00.0101"), beside the address's standard text form
-// (Ovix::EthAddr::text, "00:00:5e:00:01:01").
+// address's display string ("0000.5e00.0101"); rows write the address's standard text form
+// with Ovix::EthAddr::textAppend.
 #pragma once
 
 #include <string>
@@ -15,8 +15,5 @@ namespace Hardware::VornMact {
 std::string intfShortName(const Ovix::IntfId& intf);
 // Three groups of four lower-case hexadecimal digits, joined by dots.
 std::string ethAddrDisplayString(const Ovix::EthAddr& mac);
-// Appends the address's standard text form, as Ovix::EthAddr::text writes it, without
-// formatting machinery: a full table's report writes one per row.
-void ethAddrTextAppend(std::string& out, const Ovix::EthAddr& mac);
 
 }  // namespace Hardware::VornMact

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -31,11 +30,22 @@ class EthAddr {
   }
   constexpr bool isMulticast() const { return (bytes_[0] & 1) != 0; }
   constexpr bool isZero() const { return toU64() == 0; }
+  // Appends the standard text form ("00:1c:73:a0:0f:f0") without formatting machinery: reports
+  // write one per row of a full table.
+  void textAppend(std::string& out) const {
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    char text[17];
+    for (int i = 0; i < 6; ++i) {
+      text[3 * i] = kHexDigits[bytes_[i] >> 4];
+      text[3 * i + 1] = kHexDigits[bytes_[i] & 0xF];
+      if (i < 5) text[3 * i + 2] = ':';
+    }
+    out.append(text, sizeof text);
+  }
   std::string text() const {
-    char buf[18];
-    std::snprintf(buf, sizeof buf, "%02x:%02x:%02x:%02x:%02x:%02x", bytes_[0], bytes_[1], bytes_[2], bytes_[3],
-                  bytes_[4], bytes_[5]);
-    return buf;
+    std::string out;
+    textAppend(out);
+    return out;
   }
   friend constexpr bool operator==(const EthAddr&, const EthAddr&) = default;
   friend constexpr auto operator<=>(const EthAddr&, const EthAddr&) = default;

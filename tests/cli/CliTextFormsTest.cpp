@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "cli/CliTextForms.h"
@@ -12,10 +13,14 @@ TEST(CliTextForms, AddressTextIsTheStandardTextFormAndTheDisplayStringGroupsByFo
                                           Ovix::EthAddr(0x01, 0x23, 0x45, 0x67, 0x89, 0xab),
                                           Ovix::EthAddr(0x00, 0x1c, 0x73, 0xa0, 0x0f, 0xf0)};
   for (const Ovix::EthAddr& m : macs) {
-    SCOPED_TRACE(m.text());
+    char expected[18];
+    std::snprintf(expected, sizeof expected, "%02x:%02x:%02x:%02x:%02x:%02x", m.byte(0), m.byte(1), m.byte(2),
+                  m.byte(3), m.byte(4), m.byte(5));
+    SCOPED_TRACE(expected);
     std::string text = "x";
-    ethAddrTextAppend(text, m);
-    EXPECT_EQ(text, "x" + m.text());
+    m.textAppend(text);
+    EXPECT_EQ(text, std::string("x") + expected);
+    EXPECT_EQ(m.text(), expected);
   }
   EXPECT_EQ(ethAddrDisplayString(Ovix::EthAddr(0x01, 0x23, 0x45, 0x67, 0x89, 0xab)), "0123.4567.89ab");
 }
