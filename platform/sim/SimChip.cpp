@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/asicutils/BitBuf.h"
 #include "platform/dmamem/DmaAllocator.h"
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Trace.h"
@@ -55,12 +54,41 @@ SimChip::SimChip(SchanAccel::FapId fapId, Hardware::ChipType chipType)
   VornMactCpuRequestRequest r(chipType, record.data(), kRecordBytes, false, 0);
   std::array<U8, 32> ruleBuf{};
   VornMactFlushDbRequest rule(chipType, ruleBuf.data(), ruleBuf.size(), false, 0);
-  keyOffset_ = r.lemReqMffVsiOffset();
-  payloadOffset_ = r.lemReqPayloadOffset();
-  payloadWidth_ = rule.comparePayloadDataLen();
-  dynamicOffset_ = r.lemReqPayloadIsDynamicOffset();
-  ageOffset_ = r.lemReqAgePayloadAgeStatusOffset();
-  ageWidth_ = r.lemReqAgePayloadAgeStatusLen();
+  // The MAC's three words lie in one run, word 2 lowest, so the run read as one number is
+  // EthAddr::toU64.
+  const U32 macOffset = r.lemReqMffMacAddressOffset();
+  Qor::assertThat(r.lemReqMffMacAddressLen() == 48 && r.lemReqMffMacAddrWord2Offset() == macOffset &&
+                      r.lemReqMffMacAddrWord1Offset() == macOffset + 16 && r.lemReqMffMacAddrWord0Offset() == macOffset + 32,
+                  "a simulated chip needs the MAC words in one run");
+  isKeyField_ = bitFieldOf(r.lemReqMffIsKeyOffset(), r.lemReqMffIsKeyLen());
+  commandField_ = bitFieldOf(r.lemReqCommandOffset(), r.lemReqCommandLen());
+  macField_ = bitFieldOf(macOffset, 48);
+  vsiField_ = bitFieldOf(r.lemReqMffVsiOffset(), r.lemReqMffVsiLen());
+  keyField_ = bitFieldOf(r.lemReqMffVsiOffset(), kKeyBits);
+  payloadField_ = bitFieldOf(r.lemReqPayloadOffset(), rule.comparePayloadDataLen());
+  dynamicField_ = bitFieldOf(r.lemReqPayloadIsDynamicOffset(), 1);
+  ageField_ = bitFieldOf(r.lemReqAgePayloadAgeStatusOffset(), r.lemReqAgePayloadAgeStatusLen());
+
+  const std::array<std::pair<U32, U32>, 6> kept{{{r.lemReqMffIsKeyOffset(), r.lemReqMffIsKeyLen()},
+                                                 {macOffset, 48},
+                                                 {r.lemReqMffVsiOffset(), r.lemReqMffVsiLen()},
+                                                 {r.lemReqPayloadOffset(), r.lemReqPayloadLen()},
+                                                 {r.lemReqPayloadIsDynamicOffset(), 1},
+                                                 {r.lemReqAgePayloadAgeStatusOffset(), r.lemReqAgePayloadAgeStatusLen()}}};
+  for (const auto& [offset, width] : kept) {
+    Qor::assertThat(offset + width <= 8 * kRecordBytes, "an entry field outside the record");
+    for (U32 bit = offset; bit < offset + width; ++bit) entryBits_[bit / 8] |= static_cast<U8>(1U << (bit % 8));
+  }
+}
+
+SimChip::BitField SimChip::bitFieldOf(U32 offset, U32 width) {
+  // The load ends at the slot's end at the latest; the fields near a record's end are read
+  // from a word starting before them.
+  constexpr U32 kLastLoadByte = std::min<U32>(sizeof(Slot), kCpuRequestDataBytes) - 8;
+  const U32 byte = std::min(offset / 8, kLastLoadByte);
+  const BitField f{byte, offset - 8 * byte, lowBits(width)};
+  Qor::assertThat(f.shift + width <= 64, "a record field too wide for one load");
+  return f;
 }
 
 std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
@@ -71,14 +99,14 @@ std::optional<U32> SimChip::indexOf(const Ovix::EthAddr& mac, U16 vsi) const {
 std::optional<SimMacEntry> SimChip::entry(const Ovix::EthAddr& mac, U16 vsi) const {
   const auto i = indexOf(mac, vsi);
   if (!i) return std::nullopt;
-  return SimMacEntry(chipType_, records_[*i]);
+  return SimMacEntry(chipType_, table_[*i].record);
 }
 
 std::vector<SimMacEntry> SimChip::entries() const {
   std::vector<SimMacEntry> out;
   out.reserve(entryCount_);
-  for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (used_[i]) out.emplace_back(chipType_, records_[i]);
+  for (const Slot& s : table_) {
+    if (s.used != 0) out.emplace_back(chipType_, s.record);
   }
   return out;
 }
@@ -93,9 +121,7 @@ void SimChip::entryDel(const Ovix::EthAddr& mac, U16 vsi) {
 }
 
 void SimChip::entryDelAll() {
-  records_.clear();
-  keys_.clear();
-  used_.clear();
+  table_.clear();
   freeBelowTop_.clear();
   index_.clear();
   entryCount_ = 0;
@@ -110,11 +136,11 @@ std::optional<U32> SimChip::registerValue(U32 address) const {
 bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
   const auto live = [this](U64 k, U32 at) { return isLive(k, at); };
   if (const std::optional<U32> at = index_.find(key, live)) {
-    records_[*at] = record;
+    table_[*at].record = record;
     return true;
   }
   U32 i;
-  while (!freeBelowTop_.empty() && freeBelowTop_.front() >= records_.size()) {
+  while (!freeBelowTop_.empty() && freeBelowTop_.front() >= table_.size()) {
     std::pop_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
     freeBelowTop_.pop_back();
   }
@@ -123,20 +149,16 @@ bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
     std::pop_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
     i = freeBelowTop_.back();
     freeBelowTop_.pop_back();
-  } else if (records_.size() < capacity_) {
-    i = static_cast<U32>(records_.size());
-    records_.emplace_back();
-    keys_.push_back(0);
-    used_.push_back(false);
+  } else if (table_.size() < capacity_) {
+    i = static_cast<U32>(table_.size());
+    table_.emplace_back();
   } else {
     return false;
   }
-  records_[i] = record;
-  keys_[i] = key;
-  used_[i] = true;
+  table_[i] = Slot{record, 1, {}};
   index_.assign(key, i, live, [this](auto&& fn) {
-    for (U32 at = 0; at < used_.size(); ++at) {
-      if (used_[at]) fn(keys_[at], at);
+    for (U32 at = 0; at < table_.size(); ++at) {
+      if (table_[at].used != 0) fn(keyOfRecord(table_[at].record.data()), at);
     }
   });
   ++entryCount_;
@@ -145,24 +167,10 @@ bool SimChip::put(const SimMacEntry::Record& record, U64 key) {
 
 void SimChip::erase(U32 i) {
   --entryCount_;
-  used_[i] = false;
+  table_[i].used = 0;
   freeBelowTop_.push_back(i);
   std::push_heap(freeBelowTop_.begin(), freeBelowTop_.end(), std::greater<U32>());
-  while (!used_.empty() && !used_.back()) {
-    records_.pop_back();
-    keys_.pop_back();
-    used_.pop_back();
-  }
-}
-
-U64 SimChip::fieldOf(const SimMacEntry::Record& r, U32 offset, U32 width) const {
-  U64 v = 0;
-  AsicUtils::getBuf(r.data(), kRecordBytes, reinterpret_cast<U8*>(&v), sizeof v, width, offset);
-  return v;
-}
-
-void SimChip::fieldIs(SimMacEntry::Record& r, U32 offset, U32 width, U64 value) const {
-  AsicUtils::setBuf(r.data(), kRecordBytes, reinterpret_cast<const U8*>(&value), sizeof value, width, offset);
+  while (!table_.empty() && table_.back().used == 0) table_.pop_back();
 }
 
 void SimChip::execute(U8* slot, U32 dwcWrite, U32 dwcRead) {
@@ -186,30 +194,29 @@ void SimChip::prefetch(U8* slot, U32 dwcWrite) const {
   if (dwcWrite * 4 < 4 + kCpuRequestDataBytes || dwcWrite * 4 > SchanAccel::SchanAccelCmdRing::kSlotBytes) return;
   const SchanAccel::CmdletHeader h = SchanAccel::decodeCmdletHeader(slot, hver_);
   if (h.block != block_ || h.opcode != kOpCpuRequest || h.dataLen != kCpuRequestDataBytes) return;
-  VornMactCpuRequestRequest req(chipType_, slot + 4, kCpuRequestDataBytes, true, 0);
-  const Ovix::EthAddr mac =
-      Ovix::EthAddr::fromWords(req.lemReqMffMacAddrWord0(), req.lemReqMffMacAddrWord1(), req.lemReqMffMacAddrWord2());
-  index_.prefetch(SimMacEntry::keyOf(mac, req.lemReqMffVsi()));
+  index_.prefetch(keyOfRecord(slot + 4));
 }
 
+// The request's record is read with the chip type's field positions, taken once from its
+// layouts; the entry is the request record under entryBits_, which is what SimMacEntry::of
+// builds from the decoded fields.
 void SimChip::cpuRequest(U8* slot, U32 dwcRead) {
-  VornMactCpuRequestRequest req(chipType_, slot + 4, kCpuRequestDataBytes, true, 0);
-  if (req.lemReqMffIsKey() != 1) return reject(slot, dwcRead, "CPU request without its key flag");
-  const Ovix::EthAddr mac =
-      Ovix::EthAddr::fromWords(req.lemReqMffMacAddrWord0(), req.lemReqMffMacAddrWord1(), req.lemReqMffMacAddrWord2());
-  const U16 vsi = req.lemReqMffVsi();
-  switch (req.lemReqCommand()) {
+  const U8* data = slot + 4;
+  if (load(data, isKeyField_) != 1) return reject(slot, dwcRead, "CPU request without its key flag");
+  const U64 key = keyOfRecord(data);
+  switch (load(data, commandField_)) {
     case 1: {
-      const SimMacEntry e = SimMacEntry::of(chipType_, mac, vsi, req.lemReqPayload(), req.lemReqPayloadIsDynamic() != 0,
-                                            req.lemReqAgePayloadAgeStatus());
-      if (!put(e.record(), SimMacEntry::keyOf(mac, vsi))) {
+      SimMacEntry::Record record;
+      for (U32 i = 0; i < kRecordBytes; ++i) record[i] = data[i] & entryBits_[i];
+      if (!put(record, key)) {
         ++insertsDropped_;
-        QTRACE(kTrace, 1, "SimChip " << fapId_ << ": table full, insert of " << mac << " vsi " << vsi << " dropped");
+        QTRACE(kTrace, 1, "SimChip " << fapId_ << ": table full, insert of " << Ovix::EthAddr::fromU64(key >> 16)
+                                     << " vsi " << (key & 0xFFFF) << " dropped");
       }
       break;
     }
     case 0:
-      entryDel(mac, vsi);
+      if (const auto i = index_.find(key, [this](U64 k, U32 at) { return isLive(k, at); })) erase(*i);
       break;
     default:
       return reject(slot, dwcRead, "CPU request command");
@@ -222,7 +229,7 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
     return reject(slot, dwcRead, "traversal rule width");
   }
   VornMactFlushDbRequest rule(chipType_, slot + 8, kTraversalDataBytes, true, 0);
-  const U64 payloadMask = lowBits(payloadWidth_);
+  const U64 payloadMask = payloadField_.mask;
   const bool valid = rule.compareValid() != 0;
   const U64 keyData = rule.compareKey20Data();
   const U64 keyCare = ~U64{rule.compareKey20Mask()} & lowBits(kKeyBits);
@@ -242,12 +249,11 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
   U32 written = 0;
   if (drop) flushDbState_.flushTraversalIs(idxCurrent, idxEnd);
   if (valid && accessedSelects) {
-    const U32 top = std::min<U64>(idxCurrent, records_.size());
-    for (U32 i = idxEnd; i < top && i < records_.size(); ++i) {
-      if (!used_[i]) continue;
-      SimMacEntry::Record& r = records_[i];
-      if (((fieldOf(r, keyOffset_, kKeyBits) ^ keyData) & keyCare) != 0) continue;
-      const U64 payload = fieldOf(r, payloadOffset_, payloadWidth_);
+    const U32 top = std::min<U64>(idxCurrent, table_.size());
+    for (U32 i = idxEnd; i < top && i < table_.size(); ++i) {
+      U8* r = table_[i].record.data();
+      if (table_[i].used == 0 || ((load(r, keyField_) ^ keyData) & keyCare) != 0) continue;
+      const U64 payload = load(r, payloadField_);
       if (((payload ^ payloadData) & payloadCare) != 0) continue;
       ++found;
       if (dma != 0 && written < maxEntries) {
@@ -258,14 +264,14 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
           QTRACE(kTrace, 1, "SimChip " << fapId_ << ": poll area 0x" << std::hex << dma << std::dec << " not in DMA memory");
           dma = 0;
         } else {
-          std::memcpy(to, r.data(), kRecordBytes);
+          std::memcpy(to, r, kRecordBytes);
           ++written;
         }
       }
       if (drop) {
         erase(i);
       } else if (transplantMask != 0) {
-        fieldIs(r, payloadOffset_, payloadWidth_, (payload & ~transplantMask) | (transplantData & transplantMask));
+        store(r, payloadField_, (payload & ~transplantMask) | (transplantData & transplantMask));
       }
     }
   }
@@ -284,15 +290,15 @@ void SimChip::registerWrite(U8* slot, U32 dwcRead) {
 
 void SimChip::agingPass() {
   ++agingPasses_;
-  for (U32 i = static_cast<U32>(records_.size()); i-- > 0;) {
-    if (i >= records_.size() || !used_[i]) continue;
-    SimMacEntry::Record& r = records_[i];
-    if (fieldOf(r, dynamicOffset_, 1) == 0) continue;
-    const U64 age = fieldOf(r, ageOffset_, ageWidth_);
+  for (U32 i = static_cast<U32>(table_.size()); i-- > 0;) {
+    if (i >= table_.size() || table_[i].used == 0) continue;
+    U8* r = table_[i].record.data();
+    if (load(r, dynamicField_) == 0) continue;
+    const U64 age = load(r, ageField_);
     if (age == 0) {
       erase(i);
     } else {
-      fieldIs(r, ageOffset_, ageWidth_, age - 1);
+      store(r, ageField_, age - 1);
     }
   }
 }

@@ -18,6 +18,8 @@
 // rejected and changes nothing; a rejected traversal answers with a response opcode of 0.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -85,6 +87,39 @@ class SimChip {
   void prefetch(U8* slot, U32 dwcWrite) const;
 
  private:
+  // One table index: the record and whether the index holds an entry. The key is read from
+  // the record, so that a full table streams 24 bytes an entry through the cache.
+  struct Slot {
+    SimMacEntry::Record record;
+    U8 used;
+    U8 reserved[3];
+  };
+  static_assert(sizeof(Slot) == 24);
+  // A field of a record read with one 8-byte load that stays inside a table slot and inside
+  // a CPU request's data: the byte the load starts at, the shift of the field's first bit in
+  // the loaded word, and the field's mask.
+  struct BitField {
+    U32 byte;
+    U32 shift;
+    U64 mask;
+  };
+  static BitField bitFieldOf(U32 offset, U32 width);
+  // Image bit n is bit n % 8 of byte n / 8, so a little-endian load keeps the bit order.
+  static_assert(std::endian::native == std::endian::little);
+  static U64 load(const U8* at, const BitField& f) {
+    U64 word;
+    std::memcpy(&word, at + f.byte, sizeof word);
+    return (word >> f.shift) & f.mask;
+  }
+  static void store(U8* at, const BitField& f, U64 value) {
+    U64 word;
+    std::memcpy(&word, at + f.byte, sizeof word);
+    word = (word & ~(f.mask << f.shift)) | ((value & f.mask) << f.shift);
+    std::memcpy(at + f.byte, &word, sizeof word);
+  }
+  // The key of the record at bytes: the MAC above the VSI (SimMacEntry::keyOf).
+  U64 keyOfRecord(const U8* bytes) const { return (load(bytes, macField_) << 16) | load(bytes, vsiField_); }
+
   void cpuRequest(U8* slot, U32 dwcRead);
   void traversal(U8* slot, U32 dwcRead);
   void registerWrite(U8* slot, U32 dwcRead);
@@ -94,9 +129,9 @@ class SimChip {
   bool put(const SimMacEntry::Record& record, U64 key);
   void erase(U32 index);
   // Whether the index holds the entry of that key.
-  bool isLive(U64 key, U32 index) const { return index < used_.size() && used_[index] && keys_[index] == key; }
-  U64 fieldOf(const SimMacEntry::Record& r, U32 offset, U32 width) const;
-  void fieldIs(SimMacEntry::Record& r, U32 offset, U32 width, U64 value) const;
+  bool isLive(U64 key, U32 index) const {
+    return index < table_.size() && table_[index].used != 0 && keyOfRecord(table_[index].record.data()) == key;
+  }
 
   SchanAccel::FapId fapId_;
   Hardware::ChipType chipType_;
@@ -104,21 +139,25 @@ class SimChip {
   U32 capacity_;
   U8 block_;
   U32 ageIndexAddress_;
-  // Positions in a record, from the chip type's layouts.
-  U32 keyOffset_;       // the 20 key bits a rule compares start at the VSI
-  U32 payloadOffset_;   // the rule's payload: the record's payload field and, on chip types
-  U32 payloadWidth_;    // 3 and 4, the dynamic bit after it
-  U32 dynamicOffset_;
-  U32 ageOffset_;
-  U32 ageWidth_;
+  // Fields of a record, from the chip type's layouts.
+  BitField isKeyField_;
+  BitField commandField_;
+  BitField macField_;
+  BitField vsiField_;
+  BitField keyField_;      // the 20 key bits a rule compares start at the VSI
+  BitField payloadField_;  // the rule's payload: the record's payload field and, on chip types
+                           // 3 and 4, the dynamic bit after it
+  BitField dynamicField_;
+  BitField ageField_;
+  // The bits of a CPU request record that an entry keeps (key flag, MAC, VSI, payload, dynamic
+  // bit, age status): an insert's entry is its request record under this mask.
+  SimMacEntry::Record entryBits_{};
 
-  std::vector<SimMacEntry::Record> records_;  // by table index, up to the highest used
-  std::vector<U64> keys_;
-  std::vector<bool> used_;
-  // Free indexes, smallest on top (std::greater heap); indexes at or above records_.size() are
+  std::vector<Slot> table_;  // by table index, up to the highest used
+  // Free indexes, smallest on top (std::greater heap); indexes at or above table_.size() are
   // stale and dropped when they surface, so an erase costs no allocation and no node.
   std::vector<U32> freeBelowTop_;
-  SimKeyIndex index_;                         // key -> table index, checked with isLive
+  SimKeyIndex index_;  // key -> table index, checked with isLive
   U32 entryCount_ = 0;
 
   std::vector<RegisterWrite> registerWrites_;

@@ -1,8 +1,9 @@
 // The key index of a simulated chip's MAC table: table key (MAC above VSI) to table index, in
 // one open-addressing array with linear probing, so that a lookup or an insert touches one or
-// two cache lines and never allocates. A slot is 8 bytes: 32 bits of the key's hash above the
-// table index + 1 (0 is an empty slot); the key itself is the chip's, read at that index. A
-// full table's array stays a few megabytes, so that its look-ups mostly hit the cache.
+// two cache lines and never allocates. A slot is 4 bytes: a 12-bit tag of the key's hash above
+// the table index + 1 (0 is an empty slot); the key itself is the chip's, read at that index
+// when the tag matches. A full table's array is a few megabytes, so that its look-ups mostly
+// hit the cache.
 //
 // Deleting a table entry need not touch the index: a slot counts only while isLive(key, index)
 // says that the chip holds that key at that index, so the slot of a deleted entry simply stops
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qor/FatalAssertion.h"
 #include "platform/qor/Types.h"
 
 namespace Sim {
@@ -25,18 +27,23 @@ class SimKeyIndex {
 
   // Slots held, stale ones included.
   std::size_t size() const { return size_; }
+  // Table indexes the index can hold: 0 to kMaxIndex.
+  static constexpr U32 kIndexBits = 20;
+  static constexpr U32 kMaxIndex = (U32{1} << kIndexBits) - 2;
+
   // The live index of the key, or none. isLive(key, index) tells whether the chip holds the
   // key at that index.
   template <class IsLive>
   std::optional<U32> find(U64 key, IsLive&& isLive) const {
-    if (const U64* s = slotOf(key, isLive)) return indexOf(*s);
+    if (const U32* s = slotOf(key, isLive)) return indexOf(*s);
     return std::nullopt;
   }
-  // Maps the key to index, adding it or replacing the index of its live slot. forEachLive(fn)
-  // calls fn(key, index) for every entry the chip holds.
+  // Maps the key to index (at most kMaxIndex), adding it or replacing the index of its live
+  // slot. forEachLive(fn) calls fn(key, index) for every entry the chip holds.
   template <class IsLive, class ForEachLive>
   void assign(U64 key, U32 index, IsLive&& isLive, ForEachLive&& forEachLive) {
-    if (U64* s = const_cast<U64*>(slotOf(key, isLive))) {
+    Qor::assertThat(index <= kMaxIndex, "a table index beyond the key index");
+    if (U32* s = const_cast<U32*>(slotOf(key, isLive))) {
       *s = slotValue(key, index);
       return;
     }
@@ -59,19 +66,24 @@ class SimKeyIndex {
  private:
   static constexpr std::size_t kInitialSlots = 1024;
 
+  static constexpr U32 kTagBits = 32 - kIndexBits;
+
   static U64 hashOf(U64 key) { return key * 0x9E3779B97F4A7C15ULL; }
-  static U64 slotValue(U64 key, U32 index) { return (hashOf(key) & ~U64{0xFFFFFFFF}) | (U64{index} + 1); }
-  static U32 indexOf(U64 slot) { return static_cast<U32>(slot) - 1; }
-  static bool sameTag(U64 slot, U64 key) { return ((slot ^ hashOf(key)) >> 32) == 0; }
+  // The tag comes from a second product: the first one's high bits already chose the home
+  // slot, so they would tell the keys of one neighbourhood apart poorly.
+  static U32 tagOf(U64 key) { return static_cast<U32>((key * 0xC2B2AE3D27D4EB4FULL) >> (64 - kTagBits)); }
+  static U32 slotValue(U64 key, U32 index) { return (tagOf(key) << kIndexBits) | (index + 1); }
+  static U32 indexOf(U32 slot) { return (slot & ((U32{1} << kIndexBits) - 1)) - 1; }
   // Fibonacci hashing: the high bits of the product spread neighbouring keys apart.
   std::size_t home(U64 key) const { return static_cast<std::size_t>(hashOf(key) >> shift_) & mask_; }
 
   template <class IsLive>
-  const U64* slotOf(U64 key, IsLive&& isLive) const {
+  const U32* slotOf(U64 key, IsLive&& isLive) const {
+    const U32 tag = tagOf(key);
     for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-      const U64& s = slots_[i];
+      const U32& s = slots_[i];
       if (s == 0) return nullptr;
-      if (sameTag(s, key) && isLive(key, indexOf(s))) return &s;
+      if ((s >> kIndexBits) == tag && isLive(key, indexOf(s))) return &s;
     }
   }
   void place(U64 key, U32 index) {
@@ -100,7 +112,7 @@ class SimKeyIndex {
     for (std::size_t s = count; s > 1; s >>= 1) --shift_;
   }
 
-  std::vector<U64> slots_;
+  std::vector<U32> slots_;
   std::size_t mask_ = 0;
   unsigned shift_ = 64;
   std::size_t size_ = 0;

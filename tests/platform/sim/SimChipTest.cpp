@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "commands/LemFlushRespIdx.h"
 #include "commands/MactMngmntReqAccessFluDbCmd.h"
@@ -13,7 +14,11 @@
 #include "commands/MactSchanCpuRequestMacDelCmd.h"
 #include "commands/MactSchanEventFifoCfgCmd.h"
 #include "commands/MactSchanMacPollCmd.h"
+#include "platform/asicutils/BitBuf.h"
+#include "platform/schanaccel/SchanAccelCmdRing.h"
 #include "platform/sim/SimSystem.h"
+#include "registers/VornMactCpuRequestRequest.h"
+#include "registers/VornMactFlushDbRequest.h"
 #include "src-includes/VornMact/VornMactUtils.h"
 
 namespace {
@@ -288,6 +293,120 @@ TEST(SimChip, RegisterWritesAreRecordedPerChipAndAddress) {
   EXPECT_EQ(s.chip(0).registerWrites(), (std::vector<W>{{0x23c, (1u << 7) | (3u << 8) | (1u << 10) | 0x7f}}));
   EXPECT_EQ(s.chip(1).registerWrites(), (std::vector<W>{{0x24b, 1u | (3u << 1) | (1u << 3) | (0xffu << 4)}, {0x289, 1}}));
   EXPECT_EQ(s.chip(2).registerWrites(), (std::vector<W>{{0x289, 1}})) << "the event FIFO set-up skips chip type 10";
+}
+
+// Raw messages with random bytes in every field, executed on a chip of each chip type with
+// layouts, against a model built through the layout views: an insert's entry is what
+// SimMacEntry::of makes of the request's decoded fields, and a traversal selects and rewrites
+// what the rule's fields say of each record's key bits and payload field.
+TEST(SimChip, RandomRequestsAndTraversalsFollowTheLayoutViewsOnEveryChipType) {
+  constexpr U32 kSeed = 20261227;
+  SCOPED_TRACE(testing::Message() << "seed " << kSeed);
+  std::mt19937_64 random(kSeed);
+  const auto bits = [&](U32 width) { return width >= 64 ? random() : random() & ((U64{1} << width) - 1); };
+  const auto field = [](const SimMacEntry::Record& r, U32 offset, U32 width) {
+    U64 v = 0;
+    AsicUtils::getBuf(r.data(), SimMacEntry::kRecordBytes, reinterpret_cast<U8*>(&v), sizeof v, width, offset);
+    return v;
+  };
+  for (Hardware::ChipType chipType : {3u, 4u, 5u, 7u, 8u, 9u, 10u}) {
+    SCOPED_TRACE(testing::Message() << "chip type " << chipType);
+    Sim::SimChip chip(SchanAccel::FapId(1), chipType);
+    U32 address = 0;
+    U8 aux = 0;
+    U8 block = 0;
+    Hardware::VornMactCpuRequestRequest::getSchanAddress(chipType, 0, address, aux, block, 0, 0, 0);
+    const U32 hver = SchanAccel::schanCmdHver(chipType);
+    std::map<U64, SimMacEntry> model;
+    std::array<U8, SchanAccel::SchanAccelCmdRing::kSlotBytes> slot{};
+
+    for (int step = 0; step < 2000; ++step) {
+      slot.fill(0);
+      SchanAccel::cmdletWordIs(slot.data(), 0, SchanAccel::cmdletHeaderWord(hver, 0x3c, block, 28));
+      for (U32 i = 4; i < 32; ++i) slot[i] = static_cast<U8>(random());
+      Hardware::VornMactCpuRequestRequest req(chipType, slot.data() + 4, 28, true, 0);
+      req.lemReqMffIsKeyIs(1);
+      const bool insert = random() % 4 != 0;
+      req.lemReqCommandIs(insert ? 1 : 0);
+      // Keys from a small set, so that inserts overwrite and deletes find entries.
+      const EthAddr m = EthAddr::fromU64(0x0a0000000000ULL | (random() % 64) << 20 | (random() & 0xF));
+      const U16 vsi = static_cast<U16>(random() % 3 + 0xFFFD * (random() % 2));
+      req.lemReqMffMacAddrWord0Is(m.word(0));
+      req.lemReqMffMacAddrWord1Is(m.word(1));
+      req.lemReqMffMacAddrWord2Is(m.word(2));
+      req.lemReqMffVsiIs(vsi);
+      const U64 key = SimMacEntry::keyOf(m, vsi);
+      if (insert) {
+        model.insert_or_assign(key, SimMacEntry::of(chipType, m, vsi, req.lemReqPayload(), req.lemReqPayloadIsDynamic() != 0,
+                                                    req.lemReqAgePayloadAgeStatus()));
+      } else {
+        model.erase(key);
+      }
+      chip.execute(slot.data(), 8, 3);  // the response overwrites the slot
+    }
+    ASSERT_EQ(chip.rejectedMessages(), 0u);
+    ASSERT_EQ(chip.entryCount(), model.size());
+    for (const auto& [key, e] : model) ASSERT_EQ(chip.entry(e.mac(), e.vsi()), e);
+
+    SimMacEntry::Record scratch{};
+    const Hardware::VornMactCpuRequestRequest layout(chipType, scratch.data(), SimMacEntry::kRecordBytes, false, 0);
+    for (int round = 0; round < 40 && !model.empty(); ++round) {
+      SCOPED_TRACE(testing::Message() << "traversal " << round);
+      slot.fill(0);
+      SchanAccel::cmdletWordIs(slot.data(), 0, SchanAccel::cmdletHeaderWord(hver, 0x3e, block, 52));
+      SchanAccel::cmdletWordIs(slot.data(), 1, Hardware::VornMactFlushDbRequest::tableWidth(chipType, 0));
+      Hardware::VornMactFlushDbRequest rule(chipType, slot.data() + 8, 52, true, 0);
+      const U32 width = rule.comparePayloadDataLen();
+      const U64 widthMask = width >= 64 ? ~U64{0} : (U64{1} << width) - 1;
+      // Rules that care about a few random bits select some of the entries.
+      const U64 keyMask = 0xFFFFF & ~(U64{1} << (random() % 20)) & ~(U64{1} << (random() % 20));
+      const U64 payloadMask = widthMask & ~(U64{1} << (random() % width)) & ~(random() % 2 ? U64{0xFFFF} : U64{0});
+      const U64 keyData = bits(20);
+      const U64 payloadData = bits(width);
+      const bool drop = random() % 3 == 0;
+      const U64 transplantData = bits(width);
+      const U64 transplantMask = bits(width) & bits(width);
+      rule.compareValidIs(1);
+      rule.compareKey20DataIs(static_cast<U32>(keyData));
+      rule.compareKey20MaskIs(static_cast<U32>(keyMask));
+      rule.comparePayloadDataIs(payloadData);
+      rule.comparePayloadMaskIs(payloadMask);
+      rule.compareAccessedMaskIs(1);
+      rule.actionDropIs(drop ? 1 : 0);
+      rule.actionTransplantPayloadDataIs(transplantData);
+      rule.actionTransplantPayloadMaskIs(transplantMask);
+      SchanAccel::cmdletWordIs(slot.data(), 12, chip.capacity());
+      SchanAccel::cmdletWordIs(slot.data(), 13, 0);
+
+      U32 found = 0;
+      for (auto it = model.begin(); it != model.end();) {
+        SimMacEntry::Record r = it->second.record();
+        const U64 k = field(r, layout.lemReqMffVsiOffset(), 20);
+        const U64 p = field(r, layout.lemReqPayloadOffset(), width);
+        if (((k ^ keyData) & ~keyMask & 0xFFFFF) != 0 || ((p ^ payloadData) & ~payloadMask & widthMask) != 0) {
+          ++it;
+          continue;
+        }
+        ++found;
+        if (drop) {
+          it = model.erase(it);
+          continue;
+        }
+        const U64 rewritten = (p & ~transplantMask) | (transplantData & transplantMask);
+        AsicUtils::setBuf(r.data(), SimMacEntry::kRecordBytes, reinterpret_cast<const U8*>(&rewritten), sizeof rewritten,
+                          width, layout.lemReqPayloadOffset());
+        it->second = SimMacEntry(chipType, r);
+        ++it;
+      }
+      chip.execute(slot.data(), 15, 3);
+      const U8* response = SchanAccel::SchanAccelCmdRing::slotResponse(slot.data());
+      EXPECT_EQ(SchanAccel::cmdletWord(response, 0) >> 26, 0x3fu);
+      EXPECT_EQ(SchanAccel::cmdletWord(response, 1), found);
+      ASSERT_EQ(chip.entryCount(), model.size());
+      for (const auto& [key, e] : model) ASSERT_EQ(chip.entry(e.mac(), e.vsi()), e);
+    }
+    EXPECT_EQ(chip.rejectedMessages(), 0u);
+  }
 }
 
 }  // namespace
