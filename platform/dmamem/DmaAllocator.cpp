@@ -14,6 +14,8 @@ DmaAllocator*& current() {
 }  // namespace
 
 U32 DmaAllocator::alloc(std::string_view name, U64 size, std::string_view owner) {
+  ++allocCount_;
+  if (nthAllocFails_ != 0 && --nthAllocFails_ == 0) return 0;
   if (allocFails_ || failingNames_.count(name) != 0 || size == 0) return 0;
   if (auto it = blocks_.find(name); it != blocks_.end()) {
     return it->second.size >= size ? it->second.busAddress : 0;

@@ -55,6 +55,11 @@ class DmaAllocator {
   // Test controls: every allocation fails, or only those of one name.
   void allocFailsIs(bool fails) { allocFails_ = fails; }
   void allocFailsIs(const std::string& name, bool fails);
+  // Test control: the n-th allocation asked for from now fails (1: the next one), whatever its
+  // name; 0 lets them pass again.
+  void nthAllocFailsIs(U64 n) { nthAllocFails_ = n; }
+  // Allocations asked for so far, failed ones included.
+  U64 allocCount() const { return allocCount_; }
 
  private:
   std::map<std::string, Block, std::less<>> blocks_;
@@ -62,6 +67,8 @@ class DmaAllocator {
   U64 nextBus_ = kBusBase;
   bool allocFails_ = false;
   std::set<std::string, std::less<>> failingNames_;
+  U64 nthAllocFails_ = 0;
+  U64 allocCount_ = 0;
 };
 
 // The allocator in use on this thread.
