@@ -1,7 +1,6 @@
 #include "platform/schanaccel/CmdRingRunner.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 
 #include "platform/qor/FatalAssertion.h"
@@ -70,41 +69,56 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
   if (targets_.empty()) return false;
   Accelerator* engine = accelerator(accelIndex_);
   if (engine == nullptr) return false;
-  Lane& lane = lanes_[laneIndex];
   bool changed = false;
-  if (lane.batches.empty() || lane.batches.back().issued) {
-    if (!lane.config->hasQueuedCmdBatch()) return false;
-    lane.batches.push_back(Batch{});
-    lane.batches.back().cmds = lane.config->queuedCmdBatchTake();
-    changed = true;
-  }
-  Batch& b = lane.batches.back();
-  const U64 seq = lane.firstSeq + lane.batches.size() - 1;
-  Qor::assertThat(slotCount_ > 0, "the command ring has no slot");
-  // Chip types and targets are read again at each issue.
-  b.chipsKeyValid = false;
-
-  // The part's messages, in a list kept from part to part so that it allocates only as it
-  // grows; the accelerator reads it within ringWorkIs.
-  messages_.clear();
-  const U32 firstSlot = head_;
-  std::exception_ptr failed;
-  bool more;
-  while ((more = advance(b)) && busySlots_ < slotCount_) {
-    try {
-      fillUnit(b);
-    } catch (...) {
-      // The message is skipped on that chip; what was written so far still goes out, and the
-      // rest of the batch follows at the next turn.
-      failed = std::current_exception();
-      break;
+  {
+    Lane& lane = lanes_[laneIndex];
+    if (lane.batches.empty() || lane.batches.back().issued) {
+      if (!lane.config->hasQueuedCmdBatch()) return false;
+      lane.batches.push_back(Batch{});
+      lane.batches.back().cmds = lane.config->queuedCmdBatchTake();
+      changed = true;
     }
   }
-  if (!failed && !more) {
-    b.issued = true;
-    changed = true;
-  }
-  if (!messages_.empty()) {
+  // A completion handed back within ringWorkIs runs response handlers, which may add lanes:
+  // the batch is found by index again after each part.
+  const auto batch = [this, laneIndex]() -> Batch& { return lanes_[laneIndex].batches.back(); };
+  const U64 seq = lanes_[laneIndex].firstSeq + lanes_[laneIndex].batches.size() - 1;
+  Qor::assertThat(slotCount_ > 0, "the command ring has no slot");
+  // Chip types and targets are read again at each issue.
+  batch().chipsKeyValid = false;
+
+  // The slots free when the issue starts bound what it writes. They go to the engine in parts
+  // of at most kPartMessages, so that a message runs while its slot and its command are still
+  // in the cache; a part's messages are in a list kept from part to part, so that it allocates
+  // only as it grows, and the engine reads it within ringWorkIs.
+  U32 budget = slotCount_ - busySlots_;
+  std::exception_ptr failed;
+  bool more = advance(batch());
+  for (bool last = false; !last;) {
+    // A handler may also have taken the engine away.
+    engine = accelerator(accelIndex_);
+    if (engine == nullptr) break;
+    Batch& b = batch();
+    messages_.clear();
+    const U32 firstSlot = head_;
+    while (more && budget > 0 && messages_.size() < kPartMessages) {
+      try {
+        fillUnit(b);
+      } catch (...) {
+        // The message is skipped on that chip; what was written so far still goes out, and the
+        // rest of the batch follows at the next turn.
+        failed = std::current_exception();
+        break;
+      }
+      --budget;
+      more = advance(b);
+    }
+    last = failed || !more || budget == 0;
+    if (!failed && !more) {
+      b.issued = true;
+      changed = true;
+    }
+    if (messages_.empty()) continue;
     const U32 count = static_cast<U32>(messages_.size());
     b.inFlight += count;
     pieces_.push_back(Piece{laneIndex, seq, firstSlot, count});
@@ -123,7 +137,8 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
 }
 
 bool CmdRingRunner::advance(Batch& b) {
-  while (b.nextCmd < b.cmds->cmdCount()) {
+  const U32 cmdCount = b.cmds->cmdCount();
+  while (b.nextCmd < cmdCount) {
     if (!b.chipsKnown) {
       SchanCmdBase& cmd = *b.cmds->cmd(b.nextCmd);
       const Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes = cmd.fapMaskTypesList();
@@ -139,6 +154,13 @@ bool CmdRingRunner::advance(Batch& b) {
     if (b.nextChip < b.chips.size()) return true;
     ++b.nextCmd;
     b.chipsKnown = false;
+    // The commands of a long batch were made long before they run and are out of the cache:
+    // start loading one a few places ahead.
+    if (b.nextCmd + kPrefetchAhead < cmdCount) {
+      const char* ahead = reinterpret_cast<const char*>(b.cmds->cmd(b.nextCmd + kPrefetchAhead).get());
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
   }
   return false;
 }
@@ -161,7 +183,7 @@ void CmdRingRunner::fillUnit(Batch& b) {
   const auto [fap, chipType] = b.chips[b.nextChip++];
   SchanCmdBase* cmd = b.cmds->cmd(b.nextCmd).get();
   U8* buf = ring_->slot(head_);
-  std::memset(buf, 0, SchanAccelCmdRing::kSlotBytes);
+  SchanAccelCmdRing::zeroSlot(buf);
   cmd->hverIs(schanCmdHver(chipType));
   cmd->fillSchanCmdlet(buf, chipType, 0);
   const U32 dwcWrite = cmd->vorn_dwc_write(chipType);

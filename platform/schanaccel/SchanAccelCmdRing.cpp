@@ -1,7 +1,5 @@
 #include "platform/schanaccel/SchanAccelCmdRing.h"
 
-#include <cstring>
-
 #include "platform/qor/FatalAssertion.h"
 #include "platform/schanaccel/SchanCmd.h"
 
@@ -9,7 +7,7 @@ namespace SchanAccel {
 
 void SchanAccelCmdRing::slotResponseIs(U8* slot, const U32* words, U32 n) {
   Qor::assertThat(n <= kMaxResponseWords, "response longer than a ring slot");
-  std::memset(slot, 0, kSlotBytes);
+  zeroSlot(slot);
   const U32 covered = kResponseOffset / 4 + n;
   slot[2] = static_cast<U8>(covered);
   // Every other descriptor word is 0: the sum is word 0 (the count in byte 2) and the words.

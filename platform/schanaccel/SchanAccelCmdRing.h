@@ -7,6 +7,8 @@
 // words.
 #pragma once
 
+#include <cstring>
+
 #include "platform/qor/Entity.h"
 
 namespace SchanAccel {
@@ -34,6 +36,13 @@ class SchanAccelCmdRing : public Qor::Entity {
   // does; the descriptor's other bytes are 0.
   static void slotResponseIs(U8* slot, const U32* words, U32 n);
   static const U8* slotResponse(const U8* slot) { return slot + kResponseOffset; }
+  // Zeroes a slot with a few wide stores: a string store's start-up would cost more than the
+  // slot's bytes, and every message and every response zeroes its slot first.
+  static void zeroSlot(U8* slot) {
+    static_assert(kSlotBytes % 8 == 0);
+    const U64 zero[kSlotBytes / 8] = {};
+    std::memcpy(slot, zero, sizeof zero);
+  }
 
  private:
   U32 size_;

@@ -8,10 +8,13 @@
 // readRespFromBuf (after responseFapIs names the chip that answered).
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 #include "platform/qor/Ptr.h"
 #include "platform/schanaccel/Fapmask.h"
+#include "platform/schanaccel/SchanCmdPool.h"
 #include "platform/vorn/ChipTable.h"
 #include "platform/vorn/CoreInfo.h"
 #include "platform/vorn/FapMaskTypeList.h"
@@ -53,6 +56,14 @@ class SchanCmdBase : public Qor::PtrInterface {
   explicit SchanCmdBase(const Fapmask& fapmask);
   ~SchanCmdBase() override;
   const char* fwkType() const override { return "SchanAccel::SchanCmdBase"; }
+
+  // Commands are made and dropped by the million: their memory comes from the command pool.
+  static void* operator new(std::size_t bytes) { return SchanCmdPool::allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { SchanCmdPool::deallocate(block, bytes); }
+  static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+  static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept {
+    ::operator delete(block, bytes, align);
+  }
 
   // Words of the message and of the response.
   virtual U32 dwc_write() const { return 0; }

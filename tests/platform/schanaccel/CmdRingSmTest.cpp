@@ -105,6 +105,35 @@ TEST(CmdRingSm, BatchLargerThanTheRingGoesInPartsAndCompletesOnce) {
   EXPECT_EQ(w.log.log[0].tags, (Tags{{1, 2, 3, 4, 5}}));
 }
 
+// A long batch that fits the free slots goes to the engine in parts of a few hundred messages,
+// all in the same turn and before the next ring's work, and completes once with its last part.
+TEST(CmdRingSm, LongBatchGoesInPartsOfOneTurnBeforeTheNextRingsWork) {
+  CmdRingWorld w(1024);
+  w.accel.holdIs(true);
+  auto l = SchanAccel::schanCmdsFactory();
+  for (U32 t = 0; t < 300; ++t) l->cmdIs(w.cmd(t));
+  w.enqueue(l);
+  w.config2->cmdBatchEnq(w.list({1000}));
+  w.config2->enqueueVersionInc(1);
+  w.run();
+  using Part = RecordingAccelerator::Part;
+  EXPECT_THAT(w.accel.partSizes(), ElementsAre(Part{256, false}, Part{256, false}, Part{88, true}, Part{2, true}));
+  std::vector<U32> expected;
+  for (U32 t = 0; t < 300; ++t) expected.insert(expected.end(), {t, t});
+  expected.insert(expected.end(), {1000, 1000});
+  EXPECT_EQ(w.accel.tags(), expected);
+  for (int part = 0; part < 2; ++part) {
+    w.accel.releaseOne();
+    w.run();
+    EXPECT_TRUE(w.log.log.empty()) << "part " << part;
+  }
+  w.accel.releaseOne();
+  w.run();
+  ASSERT_EQ(w.log.log.size(), 1u);
+  EXPECT_EQ(w.log.log[0].tags[0].size(), 300u);
+  EXPECT_EQ(w.config->outstandingCmds(), 0u);
+}
+
 TEST(CmdRingSm, CommandRunsOnTheAttachedChipsItNamesOfItsMaskTypes) {
   auto maskTypes = [](std::initializer_list<U32> types) {
     auto l = Hardware::Vorn::fapMaskTypeListFactory();

@@ -65,6 +65,7 @@ class RecordingAccelerator : public SchanAccel::Accelerator {
 
   void ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) override {
     ++parts_;
+    partSizes_.push_back(Part{static_cast<U32>(work.messages.size()), work.endsBatch});
     for (const SchanAccel::SlotMessage& m : work.messages) {
       U8* slot = ring_->mappedAddress() + (m.busAddress - ring_->busAddress());
       const U32 tag = SchanAccel::cmdletWord(slot, 0);
@@ -86,6 +87,12 @@ class RecordingAccelerator : public SchanAccel::Accelerator {
     return out;
   }
   U32 parts() const { return parts_; }
+  struct Part {
+    U32 messages;
+    bool endsBatch;
+    friend bool operator==(const Part&, const Part&) = default;
+  };
+  const std::vector<Part>& partSizes() const { return partSizes_; }
   void holdIs(bool hold) { hold_ = hold; }
   std::size_t held() const { return held_.size(); }
   // Completes the oldest held part.
@@ -99,6 +106,7 @@ class RecordingAccelerator : public SchanAccel::Accelerator {
   Qor::Ptr<SchanAccel::SchanAccelCmdRing> ring_;
   std::vector<Message> messages_;
   U32 parts_ = 0;
+  std::vector<Part> partSizes_;
   bool hold_ = false;
   std::deque<std::function<void()>> held_;
   SchanAccel::AcceleratorRegistration registration_;
