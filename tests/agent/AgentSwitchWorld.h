@@ -1,7 +1,8 @@
 // The simulated switch an agent runs on end to end: the agent world with two simulated chips
 // (Fap1 and Fap2, revision major 3: chip type 5, which this agent polls itself), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
 // 8, Fap1 (on slot "Linecard1") as the MAC table updater, and either one coprocessor serving both chips or one per
-// chip named after it (the parity handler finds a chip's coprocessor by the chip's name). Static entries, VLANs and router MACs go into the mounted configuration before or
+// chip named after it (the parity handler finds a chip's coprocessor by the chip's name). A world may instead
+// take chips of another revision major and chip type. Static entries, VLANs and router MACs go into the mounted configuration before or
 // after the start.
 #pragma once
 
@@ -22,13 +23,17 @@ class AgentSwitchWorld : public AgentWorld {
   static constexpr const char* kCoprocessorPath = "cell/1/hardware/schanAccel/coprocessor/vornaccel";
 
   // perChip: coprocessors "Fap1" and "Fap2", one per chip; else "vornaccel0" for both.
-  static AgentTest::WorldConfig config3() {
+  static AgentTest::WorldConfig config3() { return configOf(3); }
+  static AgentTest::WorldConfig configOf(Hardware::Vorn::FapRevMajor major) {
     AgentTest::WorldConfig c;
-    c.chipMajors = {3, 3};
+    c.chipMajors = {major, major};
     return c;
   }
-  explicit AgentSwitchWorld(bool perChip = false) : AgentWorld(config3()) {
-    for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), kChipType);
+  explicit AgentSwitchWorld(bool perChip = false) : AgentSwitchWorld(perChip, 3, kChipType) {}
+  // Chips of revision major `major`, simulated as chips of type `chipType` (major 1: type 3).
+  AgentSwitchWorld(bool perChip, Hardware::Vorn::FapRevMajor major, Hardware::ChipType chipType)
+      : AgentWorld(configOf(major)) {
+    for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), chipType);
     for (U16 port = 1; port <= 8; ++port) {
       chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
     }

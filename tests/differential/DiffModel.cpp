@@ -59,14 +59,7 @@ void DiffModel::apply(const Op& op) {
       if (pendingFlushes_.empty() && !statics_.contains(k) && !staticChanged_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
       break;
     case OpKind::aging:
-      for (auto it = learned_.begin(); it != learned_.end();) {
-        if (it->second.age == 0) {
-          it = learned_.erase(it);
-        } else {
-          --it->second.age;
-          ++it;
-        }
-      }
+      agingPass();
       break;
     case OpKind::flush:
       pendingFlushes_.push_back(op);
@@ -79,7 +72,9 @@ void DiffModel::apply(const Op& op) {
     case OpKind::parity:
       // The recovery writes the shadow's entries back and removes what software never wrote;
       // the chip's own entries it keeps, except the one the damage took.
+      // The recovery then asks for an aging pass.
       if (op.chip == DiffTest::kUpdaterChip && op.damage == kLost) learned_.erase(k);
+      agingPass();
       break;
     case OpKind::lagDest:
       lagId_ = op.arg;
@@ -106,6 +101,18 @@ void DiffModel::apply(const Op& op) {
     case OpKind::hold:
     case OpKind::release:
       break;
+  }
+}
+
+// A chip learns with age status 7; each pass lowers it and removes an entry at 0.
+void DiffModel::agingPass() {
+  for (auto it = learned_.begin(); it != learned_.end();) {
+    if (it->second.age == 0) {
+      it = learned_.erase(it);
+    } else {
+      --it->second.age;
+      ++it;
+    }
   }
 }
 
@@ -155,6 +162,8 @@ TableView DiffModel::expected() const {
     const std::string key = keyText(k.host, k.vlan);
     v["chip1"].insert(key + " port " + std::to_string(l.port) + " dyn");
     v["macTableIn"].insert(key + " Ethernet" + std::to_string(l.port - kFirstPort + 1) + " learnedDynamic");
+    // The poller writes the learned hosts into the bridging status, whose hosts the shadow takes.
+    v["shadow"].insert(key + " learnedDynamic DestinationId(" + std::to_string(l.port) + ", 2)");
   }
   return v;
 }

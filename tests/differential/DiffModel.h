@@ -22,6 +22,7 @@ class DiffModel {
 
  private:
   void flush(const Op& f);
+  void agingPass();
 
   struct Key {
     U8 host;

@@ -6,6 +6,7 @@
 #include "platform/qor/ActivityManager.h"
 #include "platform/sim/SimLearning.h"
 #include "tests/differential/DiffWorld.h"
+#include "tests/macaddr/MacAddrTestWorld.h"
 #include "tests/poller/PollWorld.h"
 
 namespace DiffTest {
@@ -41,19 +42,19 @@ TableView agentView(const DiffWorld& w) {
     for (const Sim::SimMacEntry& e : w.sim.chip(fap).entries()) rows.insert(chipRow(e));
   }
   auto& shadow = v["shadow"];
-  for (const auto& [idx, e] : w.tables.shadow->arrayEntry()) {
+  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
     std::ostringstream os;
     os << e.hostKey.address << "/" << e.hostKey.fid << " " << e.entryType << " " << e.destination;
     shadow.insert(os.str());
   }
   auto& router = v["routerMacTable"];
-  for (const auto& [k, e] : w.routerMacTable->macEntry()) {
+  for (const auto& [k, e] : w.agentSm->routerMacTable()->macEntry()) {
     std::ostringstream os;
     os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
     router.insert(os.str());
   }
   auto& in = v["macTableIn"];
-  for (const auto& [k, e] : w.tables.macTableIn->macEntry()) {
+  for (const auto& [k, e] : w.agentSm->macTableIn()->macEntry()) {
     std::ostringstream os;
     os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
     in.insert(os.str());
@@ -79,7 +80,7 @@ std::string differenceOf(const TableView& agent, const TableView& model) {
 }
 
 void quiesce(DiffWorld& w) {
-  auto& cop = w.sim.coprocessor();
+  auto& cop = w.sim;
   cop.holdCompletionsIs(false);
   while (cop.heldBatches() != 0) {
     cop.releaseBatches(cop.heldBatches());
@@ -127,19 +128,19 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
   switch (op.kind) {
     case OpKind::staticSet:
       since.staticChanged.insert({op.host, op.vlan});
-      w.bridgingConfig->fdbConfigIs(op.vlan)->configuredHostIs(
+      w.config->fdbConfigIs(op.vlan)->configuredHostIs(
           Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
       break;
     case OpKind::staticDel:
       since.staticChanged.insert({op.host, op.vlan});
-      if (auto fdb = w.bridgingConfig->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
+      if (auto fdb = w.config->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
       break;
     case OpKind::remoteAdd:
-      w.helper->addRemoteHost(key, "Vxlan1", op.arg, 1, false, Bridging::EntryType::remoteConfigured, false);
+      w.helper().addRemoteHost(key, "Vxlan1", op.arg, 1, false, Bridging::EntryType::remoteConfigured, false);
       break;
     case OpKind::remoteDel:
-      if (w.tables.macTableIn->macEntry(key) != nullptr) {
-        w.helper->removeHost(key, Bridging::EntryType::remoteConfigured);
+      if (w.agentSm->macTableIn()->macEntry(key) != nullptr) {
+        w.helper().removeHost(key, Bridging::EntryType::remoteConfigured);
       }
       break;
     case OpKind::learn: {
@@ -156,14 +157,14 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       since.flushWaits = true;
       if (op.arg == 0) {
         if (op.vlan == 0) {
-          w.helper->flushAll();
+          w.helper().flushAll();
         } else {
-          w.helper->flushVlan(op.vlan);
+          w.helper().flushVlan(op.vlan);
         }
       } else if (op.arg <= 4) {
-        w.helper->flushVlanPort(op.vlan, kStaticIntfs[op.arg - 1]);
+        w.helper().flushVlanPort(op.vlan, kStaticIntfs[op.arg - 1]);
       } else {
-        w.helper->flushVlanLag(op.vlan, kStaticIntfs[op.arg - 1]);
+        w.helper().flushVlanLag(op.vlan, kStaticIntfs[op.arg - 1]);
       }
       break;
     case OpKind::parity:
@@ -171,21 +172,21 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
-      w.sim.vornStatus()->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
+      w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
       break;
     case OpKind::lagMember:
       if (op.damage != 0) {
-        w.sim.vornStatus()->lagMemberIdIs(kStaticIntfs[4], kStaticIntfs[op.arg], static_cast<U16>(op.arg));
+        w.chipStatus->lagMemberIdIs(kStaticIntfs[4], kStaticIntfs[op.arg], static_cast<U16>(op.arg));
       } else {
-        w.sim.vornStatus()->lagMemberIdDel(kStaticIntfs[4], kStaticIntfs[op.arg]);
+        w.chipStatus->lagMemberIdDel(kStaticIntfs[4], kStaticIntfs[op.arg]);
       }
       break;
     case OpKind::vlanCpu:
       if (op.arg == 0) {
-        w.bridgingConfig->vlanConfigDel(Bridging::VlanId(op.vlan));
+        w.config->vlanConfigDel(Bridging::VlanId(op.vlan));
       } else {
-        auto vlan = w.bridgingConfig->vlanConfigIs(Bridging::VlanId(op.vlan));
+        auto vlan = w.config->vlanConfigIs(Bridging::VlanId(op.vlan));
         vlan->intfIs("Ethernet1");
         if (op.arg == 2) {
           vlan->intfIs("Cpu");
@@ -195,20 +196,20 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::bridgeMac:
-      w.bridgingConfig->bridgeMacAddrIs(key.mac);
+      w.config->bridgeMacAddrIs(key.mac);
       break;
     case OpKind::routerMac:
       if (op.arg != 0) {
-        w.unionRouterMacDir->routerMacIs(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac}, true);
+        w.routerMacProducer->routerMacIs(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac}, true);
       } else {
-        w.unionRouterMacDir->routerMacDel(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac});
+        w.routerMacProducer->routerMacDel(Hardware::Vorn::RouterMacEntry{op.vlan, key.mac});
       }
       break;
     case OpKind::hold:
-      w.sim.coprocessor().holdCompletionsIs(true);
+      w.sim.holdCompletionsIs(true);
       break;
     case OpKind::release:
-      w.sim.coprocessor().releaseBatches(op.arg);
+      w.sim.releaseBatches(op.arg);
       break;
     case OpKind::quiesce:
       quiesce(w);
