@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qor/ActivityManager.h"
@@ -125,6 +126,21 @@ void BM_MemoryPerEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryPerEntry)->Arg(kShadowSlots)->Arg(kShadowSlots / 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Whether the chip holds exactly the n entries of entryOf, each as the shadow's insert writes
+// it (software programmed, static, its system port), none left marked, and took every message.
+bool holdsTheShadow(const Sim::SimChip& chip, U32 n) {
+  if (chip.entryCount() != n || chip.rejectedMessages() != 0 || chip.insertsDropped() != 0) return false;
+  for (U32 i = 0; i < n; ++i) {
+    const MacShadowEntry e = entryOf(i);
+    const std::optional<Sim::SimMacEntry> held = chip.entry(e.hostKey.address, e.hostKey.fid);
+    if (!held || held->marked() || !held->swProgrammed() || held->dynamic() || !held->sysport() ||
+        (held->payload() & 0xFFFF) != e.destination.value()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A full shadow rebuilt into two chips of chip type 5 (786,432 entries each, room for the
 // whole shadow): the command list the download machinery gets (384 marks a chip, one insert
 // per entry addressed to both chips, 384 sweeps a chip), run through the ring on the chips.
@@ -161,9 +177,7 @@ void BM_RebuildIntoTwoChips(benchmark::State& state) {
   }
   const auto& ring = sim.ring();
   for (U8 fap : {1, 2}) {
-    if (sim.chip(fap).entryCount() != n || sim.chip(fap).rejectedMessages() != 0 || sim.chip(fap).insertsDropped() != 0) {
-      state.SkipWithError("a chip does not hold the shadow");
-    }
+    if (!holdsTheShadow(sim.chip(fap), n)) state.SkipWithError("a chip does not hold the shadow");
   }
   if (ring.status->completedVersion() != ring.config->enqueueVersion() || ring.config->outstandingCmds() != 0) {
     state.SkipWithError("ring work left");
