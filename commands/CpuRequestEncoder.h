@@ -1,6 +1,6 @@
-// The CPU request message built in registers: the header word and the record's five words,
-// each field ORed in at the constant place the record layout's field table gives for the chip
-// type's column, and each word stored once into the slot. It serves the chip types that have a
+// The CPU request message built in registers: the header word and the record's five words as
+// four 64-bit words, each field ORed in at the constant place the record layout's field table
+// gives for the chip type's column, and each word stored once into the slot. It serves the chip types that have a
 // record layout, on core 0; encode answers false for anything else, which the caller then fills
 // through the layout's checked views.
 //
@@ -36,71 +36,76 @@ struct InsertFields {
   U32 ageStatus;
   U32 swProgrammed;
 };
-// An insert as the fill reads it: its entry type, from which constant tables give the dynamic
-// and software-programmed bits and whether the entry ages, and the age status of the oldest
-// chip's FAP type.
-struct Insert {
-  Bridging::EntryType entryType;
-  U8 age;
-};
 struct Request {
   const Ovix::EthAddr& mac;
   U32 vlanId;
   const Hardware::Vorn::DestinationId& destId;
-  bool insertKind;       // the command field: 1 for an insert, 0 for a delete
-  const Insert* insert;  // null for a delete
 };
 
 using Table = Hardware::VornMactLayout::CpuRequestRequestTable;
+// The message as 64-bit words: word 0 holds the header word in its low half and the record
+// from its bit 32 on, so that the record's 160 bits end with word 2; word 3 is 0.
+inline constexpr U32 kRecordBit = 32;
 template <std::size_t kColumn>
-using RecordWords = Hardware::VornMactLayout::FieldWords<Table, kColumn, 5>;
+using MessageWords = Hardware::VornMactLayout::FieldWords<Table, kColumn, 3, U64, kRecordBit>;
 using DestIdType = Hardware::Vorn::DestIdType;
 constexpr U8 idTypeOf(DestIdType t) { return static_cast<U8>(t); }
 
-// Per chip type: the record layout's column (-1 for none) and the header word.
-struct FastChip {
-  S8 column;
-  U32 header;
-};
-constexpr std::array<FastChip, Hardware::VornMactLayout::kMaxChipType + 1> makeFastChips() {
-  std::array<FastChip, Hardware::VornMactLayout::kMaxChipType + 1> chips{};
-  for (U32 t = 0; t < chips.size(); ++t) {
-    const S8 column = Table::kColumnOfChip[t];
-    chips[t] = FastChip{column, column < 0 ? 0
-                                           : SchanAccel::cmdletHeaderWord(SchanAccel::schanCmdHver(t),
-                                                                          kOpcode,
-                                                                          Hardware::VornMactLayout::schanBlockOf(t),
-                                                                          kDataBytes)};
-  }
-  return chips;
-}
-inline constexpr auto kFastChips = makeFastChips();
-
-// The payload's flag bits per destination class, with the drop class's whole payload, and the
-// class of each id type.
-enum DestClass : U8 { kDropClass, kFecClass, kLagClass, kPortClass, kDestClasses };
+// The bits every record has: the key flag (lemReqMffIsKey) and lemReqSelf.
 template <std::size_t kColumn>
-constexpr std::array<RecordWords<kColumn>, kDestClasses> makeDestFlags() {
-  std::array<RecordWords<kColumn>, kDestClasses> flags{};
+constexpr MessageWords<kColumn> makeFixed() {
+  MessageWords<kColumn> w;
+  w.template orIs<80>(1);
+  w.template orIs<99>(1);
+  return w;
+}
+
+// Per chip type: message word 0 without the address, that is the header word and the key
+// flag; 0 for a chip type without a record layout.
+constexpr std::array<U64, Hardware::VornMactLayout::kMaxChipType + 1> makeFirstWords() {
+  std::array<U64, Hardware::VornMactLayout::kMaxChipType + 1> words{};
+  for (U32 t = 0; t < words.size(); ++t) {
+    const S8 column = Table::kColumnOfChip[t];
+    if (column < 0) continue;
+    const U64 fixed = column == 0 ? makeFixed<0>().word(0) : makeFixed<1>().word(0);
+    words[t] = fixed | SchanAccel::cmdletHeaderWord(SchanAccel::schanCmdHver(t), kOpcode,
+                                                    Hardware::VornMactLayout::schanBlockOf(t), kDataBytes);
+  }
+  return words;
+}
+static constexpr auto kFirstWords = makeFirstWords();
+static constexpr auto kColumnOfChip = Table::kColumnOfChip;
+
+// Per destination class, for an insert or a delete: words 1 and 2 with the payload's flag bits
+// (and the drop class's whole payload), the command and the fixed bits beyond word 0, and the
+// mask that keeps the destination's value (none for the drop class, whose payload its flags
+// hold).
+enum DestClass : U8 { kDropClass, kFecClass, kLagClass, kPortClass, kDestClasses };
+struct DestRow {
+  U64 words[2];  // words 1 and 2
+  U64 valueMask;
+};
+template <std::size_t kColumn, bool kInsert>
+constexpr std::array<DestRow, kDestClasses> makeDestRows() {
+  std::array<MessageWords<kColumn>, kDestClasses> flags{};
   flags[kDropClass].template orIs<88>(kDropPayload);  // the drop destination's payload
   flags[kDropClass].template orIs<98>(1);             // lemReqSaDropBit
   flags[kFecClass].template orIs<89>(1);   // lemReqPayloadFecBit
   flags[kLagClass].template orIs<90>(3);   // lemReqPayloadHwLagBits
   flags[kLagClass].template orIs<94>(1);   // lemReqPayloadSysportBit
   flags[kPortClass].template orIs<94>(1);
-  return flags;
-}
-template <std::size_t kColumn>
-inline constexpr auto kDestFlags = makeDestFlags<kColumn>();
-// The words in which any class has a flag bit: only those are read from the table.
-template <std::size_t kColumn>
-constexpr U32 destFlagWords() {
-  U32 mask = 0;
-  for (const auto& flags : kDestFlags<kColumn>) {
-    for (U32 i = 0; i < flags.words().size(); ++i) mask |= flags.word(i) != 0 ? 1U << i : 0;
+  std::array<DestRow, kDestClasses> rows{};
+  for (U32 c = 0; c < kDestClasses; ++c) {
+    if (flags[c].word(0) != 0) throw "a destination flag lies in word 0";
+    flags[c].orIs(makeFixed<kColumn>());
+    flags[c].template orIs<79>(kInsert ? 1 : 0);  // lemReqCommand
+    if (flags[c].word(0) != makeFixed<kColumn>().word(0)) throw "the command lies in word 0";
+    rows[c] = DestRow{{flags[c].word(1), flags[c].word(2)}, c == kDropClass ? 0 : ~U64{0}};
   }
-  return mask;
+  return rows;
 }
+template <std::size_t kColumn, bool kInsert>
+static constexpr auto kDestRows = makeDestRows<kColumn, kInsert>();
 constexpr std::array<U8, 256> makeDestClassOfIdType() {
   std::array<U8, 256> classes{};
   classes.fill(kPortClass);
@@ -109,39 +114,42 @@ constexpr std::array<U8, 256> makeDestClassOfIdType() {
   classes[idTypeOf(DestIdType::lag)] = kLagClass;
   return classes;
 }
-inline constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
+static constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
 
-// The insert's bits per entry type: the dynamic (a dynamic or controller entry) and
+// The insert's bits of word 2 per entry type: the dynamic (a dynamic or controller entry) and
 // software-programmed bits, and the age status field all ones where the entry ages (any but a
-// configured one); all three lie in words 3 and 4.
-inline constexpr U32 kInsertFirstWord = 3;
-struct InsertBits {
-  U32 words[2];
-  U32 ageMask;  // of word 4
-};
+// configured one), for the age to be masked into.
+inline constexpr U32 kInsertWord = 2;
 template <std::size_t kColumn>
-constexpr std::array<InsertBits, 256> makeInsertBits() {
-  static_assert(RecordWords<kColumn>::template place<91>().offset / 32 >= kInsertFirstWord);
-  static_assert(RecordWords<kColumn>::template place<93>().offset / 32 >= kInsertFirstWord);
-  static_assert(RecordWords<kColumn>::template place<78>().offset / 32 == kInsertFirstWord + 1);
-  std::array<InsertBits, 256> bits{};
-  for (U32 t = 0; t < bits.size(); ++t) {
-    const auto type = static_cast<Bridging::EntryType>(t);
-    RecordWords<kColumn> w;
-    w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
-    w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
-    RecordWords<kColumn> age;
-    age.template orIs<78>(Bridging::isEntryTypeConfigured(type) ? 0 : 7);
-    bits[t] = InsertBits{{w.word(kInsertFirstWord), w.word(kInsertFirstWord + 1)}, age.word(kInsertFirstWord + 1)};
-  }
-  return bits;
+constexpr U64 ageField() {
+  MessageWords<kColumn> age;
+  age.template orIs<78>(7);
+  return age.word(kInsertWord);
 }
 template <std::size_t kColumn>
-inline constexpr auto kInsertBits = makeInsertBits<kColumn>();
+constexpr std::array<U64, 256> makeInsertRows() {
+  using W = MessageWords<kColumn>;
+  static_assert(W::template wordOf<91>() == kInsertWord && W::template wordOf<93>() == kInsertWord);
+  static_assert(W::template wordOf<78>() == kInsertWord &&
+                W::template shiftOf<78>() + W::template place<78>().width <= 64);
+  std::array<U64, 256> rows{};
+  for (U32 t = 0; t < rows.size(); ++t) {
+    const auto type = static_cast<Bridging::EntryType>(t);
+    W w;
+    w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
+    w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
+    rows[t] = w.word(kInsertWord) | (Bridging::isEntryTypeConfigured(type) ? 0 : ageField<kColumn>());
+  }
+  return rows;
+}
+template <std::size_t kColumn>
+static constexpr auto kInsertRows = makeInsertRows<kColumn>();
 
 [[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
-// The address as one number, first byte highest: one load and a byte swap.
-[[gnu::always_inline]] inline U64 macValue(const Ovix::EthAddr& mac) {
+// The address as one number, first byte highest, in bits 16 to 63 (kMacValueShift) and 0 below:
+// two loads and a byte swap.
+inline constexpr U32 kMacValueShift = 16;
+[[gnu::always_inline]] inline U64 macValueShifted(const Ovix::EthAddr& mac) {
   static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
   if constexpr (std::endian::native == std::endian::little) {
     // Two loads straight into registers: one 6-byte copy would go through the stack and read
@@ -151,55 +159,64 @@ inline constexpr auto kInsertBits = makeInsertBits<kColumn>();
     U16 last = 0;
     std::memcpy(&first, bytes, sizeof first);
     std::memcpy(&last, bytes + 4, sizeof last);
-    return __builtin_bswap64(U64{first} | (U64{last} << 32)) >> 16;
+    return __builtin_bswap64(U64{first} | (U64{last} << 32));
   } else {
-    return mac.toU64();
+    return mac.toU64() << kMacValueShift;
   }
 }
 
-template <std::size_t kColumn>
-[[gnu::always_inline]] inline void encodeOn(U8* buf, U32 header, const Request& r) {
-  const U8 destClass = kDestClassOfIdType[r.destId.idType()];
-  RecordWords<kColumn> w;
-  w.template orIs<80>(1);  // lemReqMffIsKey
-  w.template orIs<81>(macValue(r.mac));  // lemReqMffMacAddress: word 0 highest, word 2 lowest
+// Writes the 32-byte message at buf on a chip type of the column, whose word 0 is first: an
+// insert's (kInsert), with its entry type's bits and the age status, or a delete's.
+template <std::size_t kColumn, bool kInsert>
+[[gnu::always_inline]] inline void encodeOn(U8* buf, U64 first, const Request& r, Bridging::EntryType entryType,
+                                            U8 age) {
+  using W = MessageWords<kColumn>;
+  const DestRow& dest = kDestRows<kColumn, kInsert>[kDestClassOfIdType[r.destId.idType()]];
+  W w;
+  w.orWordIs(0, first);
+  w.orWordIs(1, dest.words[0]);
+  w.orWordIs(2, dest.words[1]);
+  // lemReqMffMacAddress: word 0 highest, word 2 lowest
+  w.template orShiftedIs<81, kMacValueShift>(macValueShifted(r.mac));
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
-  w.template orIs<79>(r.insertKind ? 1 : 0);  // lemReqCommand
-  // The destination's value, but none for the drop class, whose payload its flags hold: a mask
-  // rather than a branch.
-  w.template orIs<88>(U64{r.destId.value()} & (U64{0} - U64{destClass != kDropClass}));
-  w.template orWordsIs<destFlagWords<kColumn>()>(kDestFlags<kColumn>[destClass]);
-  w.template orIs<99>(1);  // lemReqSelf
-  if (r.insert) {
-    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus
-    const InsertBits& bits = kInsertBits<kColumn>[Bridging::entryTypeValue(r.insert->entryType)];
-    constexpr U32 kAgeShift = RecordWords<kColumn>::template place<78>().offset % 32;
-    w.orWordIs(kInsertFirstWord, bits.words[0]);
-    w.orWordIs(kInsertFirstWord + 1, bits.words[1] | ((U32{r.insert->age} << kAgeShift) & bits.ageMask));
+  w.template orIs<88>(U64{r.destId.value()} & dest.valueMask);  // lemReqPayload
+  if constexpr (kInsert) {
+    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus: the
+    // age where the row has the age field, every other bit of the row as it is.
+    constexpr U64 kOutsideAge = ~ageField<kColumn>();
+    const U64 row = kInsertRows<kColumn>[Bridging::entryTypeValue(entryType)];
+    w.orWordIs(kInsertWord, row & ((U64{age} << W::template shiftOf<78>()) | kOutsideAge));
   }
-  // Straight from registers into the slot: a copy through a local array would store the words
-  // twice and read them back before they reach the store buffer's end.
+  // Straight from registers into the slot, each word once.
   if constexpr (std::endian::native == std::endian::little) {
-    storeU64(buf, U64{header} | (U64{w.word(0)} << 32));
-    storeU64(buf + 8, U64{w.word(1)} | (U64{w.word(2)} << 32));
-    storeU64(buf + 16, U64{w.word(3)} | (U64{w.word(4)} << 32));
+    storeU64(buf, w.word(0));
+    storeU64(buf + 8, w.word(1));
+    storeU64(buf + 16, w.word(2));
     storeU64(buf + 24, 0);
   } else {
-    const U32 message[] = {header, w.word(0), w.word(1), w.word(2), w.word(3), w.word(4), 0, 0};
-    for (U32 i = 0; i < kMessageWords; ++i) SchanAccel::cmdletWordIs(buf, i, message[i]);
+    for (U32 i = 0; i < kMessageWords; ++i) {
+      SchanAccel::cmdletWordIs(buf, i, i / 2 < 3 ? static_cast<U32>(w.word(i / 2) >> (32 * (i % 2))) : 0);
+    }
   }
 }
-// Writes the 32-byte message at buf; false, writing nothing, for a chip type without a
-// record layout or a core other than 0.
-[[gnu::always_inline]] inline bool encode(U8* buf, Hardware::ChipType chipType, U8 coreId, const Request& r) {
-  // One compare for both: a core other than 0 puts the number beyond every chip type.
-  if ((U64{coreId} << 32 | chipType) >= kFastChips.size()) [[unlikely]]
-    return false;
-  const FastChip& chip = kFastChips[chipType];
-  switch (chip.column) {
-    case 0: encodeOn<0>(buf, chip.header, r); return true;
-    case 1: encodeOn<1>(buf, chip.header, r); return true;
-    default: return false;
+
+// The record layout's column of a chip type on core 0; -1 where the encoder does not serve
+// the chip type or the core, which the caller then fills through the layout's checked views.
+[[gnu::always_inline]] inline int columnOf(Hardware::ChipType chipType, U8 coreId) {
+  if (chipType >= kColumnOfChip.size() || coreId != 0) [[unlikely]]
+    return -1;
+  return kColumnOfChip[chipType];
+}
+
+// Writes the 32-byte message at buf for a chip type whose column columnOf gave.
+template <bool kInsert>
+[[gnu::always_inline]] inline void encode(U8* buf, int column, Hardware::ChipType chipType, const Request& r,
+                                          Bridging::EntryType entryType = {}, U8 age = 0) {
+  const U64 first = kFirstWords[chipType];
+  if (column == 0) {
+    encodeOn<0, kInsert>(buf, first, r, entryType, age);
+  } else {
+    encodeOn<1, kInsert>(buf, first, r, entryType, age);
   }
 }
 

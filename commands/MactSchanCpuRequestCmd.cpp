@@ -52,7 +52,12 @@ void MactSchanCpuRequestCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Ha
 
 void MactSchanCpuRequestCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                                      U8 coreId) {
-  traceFillAndCheckKind(fillTraceLevels(), chipType, coreId);
+  fillDeleteByLayout(fillTraceLevels(), buf, chipType, coreId);
+}
+
+void MactSchanCpuRequestCmd::fillDeleteByLayout(U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                Hardware::ChipType chipType, U8 coreId) const {
+  traceFillAndCheckKind(levels, chipType, coreId);
   fillByLayout(buf, chipType, coreId, nullptr);
 }
 

@@ -51,9 +51,12 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   // text is built out of line. A fill that finds no level of kFillTraceLevels on passes 0 and
   // calls nothing that returns, so that it keeps its values in registers the callee may
   // clobber, and saves none.
-  [[gnu::always_inline]] void traceFillAndCheckKind(U32 levels, Hardware::ChipType chipType, U8 coreId) const {
+  [[gnu::always_inline]] void traceFillAt(U32 levels, Hardware::ChipType chipType, U8 coreId) const {
     if (levels & (1U << 9)) [[unlikely]]
       traceFill(chipType, coreId);
+  }
+  [[gnu::always_inline]] void traceFillAndCheckKind(U32 levels, Hardware::ChipType chipType, U8 coreId) const {
+    traceFillAt(levels, chipType, coreId);
     if (cmdType() != MactCmdType::macInsert_ && cmdType() != MactCmdType::macDelete_) [[unlikely]]
       fatalKind();
   }
@@ -72,24 +75,27 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
                                                       Hardware::ChipType chipType, U8 coreId) {
     (self->*kFill)(levels, buf, chipType, coreId);
   }
-  // The message of a delete (insert null) or an insert built in registers; false, writing
-  // nothing, where the caller must take the checked views.
-  [[gnu::always_inline]] bool encodeRequest(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
-                                            const CpuRequestEncoder::Insert* insert) const {
-    const CpuRequestEncoder::Request request{mac_, vlanId_, destId_, cmdType() == MactCmdType::macInsert_, insert};
-    return CpuRequestEncoder::encode(buf, chipType, coreId, request);
-  }
+  // The request as the encoder reads it.
+  CpuRequestEncoder::Request request() const { return CpuRequestEncoder::Request{mac_, vlanId_, destId_}; }
   void fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
                     const InsertFields* insert) const;
-  // The delete's fill at the given trace levels.
+  // The delete's fill at the given trace levels. The encoder writes a delete on a chip type and
+  // core it serves; anything else, another kind included, goes out of line at once to the
+  // checked views, which stop on a kind that is neither insert nor delete. So the encoder's
+  // fill knows its command and keeps no more of its arguments than it uses.
   [[gnu::always_inline]] void fillDelete(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                          U8 coreId) {
-    traceFillAndCheckKind(levels, chipType, coreId);
-    if (!encodeRequest(buf, chipType, coreId, nullptr)) [[unlikely]]
-      fillByLayout(buf, chipType, coreId, nullptr);
+    const int column = CpuRequestEncoder::columnOf(chipType, coreId);
+    if (column < 0 || cmdType() != MactCmdType::macDelete_) [[unlikely]]
+      return fillDeleteByLayout(levels, buf, chipType, coreId);
+    traceFillAt(levels, chipType, coreId);
+    CpuRequestEncoder::encode<false>(buf, column, chipType, request());
   }
 
  private:
+  // The delete's fill through the checked views, at the given trace levels.
+  [[gnu::noinline]] void fillDeleteByLayout(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                            U8 coreId) const;
   [[gnu::cold, gnu::noinline]] void traceFill(Hardware::ChipType chipType, U8 coreId) const;
   [[noreturn, gnu::cold]] static void fatalKind();
 

@@ -15,29 +15,31 @@ MactSchanCpuRequestMacAddCmd::MactSchanCpuRequestMacAddCmd(const SchanAccel::Fap
 
 void MactSchanCpuRequestMacAddCmd::fatalOldestFap() { Qor::fatal("0 && \"Invalid oldestFapInSystem\""); }
 
-inline CpuRequestEncoder::Insert MactSchanCpuRequestMacAddCmd::checkedInsert(U32 traceLevels) const {
+inline U8 MactSchanCpuRequestMacAddCmd::checkedAge(U32 traceLevels) const {
   if (Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController)) {
     if (traceLevels & (1U << 2)) [[unlikely]]
       traceDynamic();
     if (destId().idType() == Hardware::Vorn::DestinationId::drop().idType()) [[unlikely]]
       Qor::fatal("destId().idType() != Vorn::DestinationId::drop()");
   }
-  return CpuRequestEncoder::Insert{entryType_, ageOfOldestFap(vornStatus()->oldestFapInSystem())};
+  return ageOfOldestFap(vornStatus()->oldestFapInSystem());
 }
 
-MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFieldsOf(
-    const CpuRequestEncoder::Insert& insert) const {
+MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFieldsOf(U8 age) const {
   const bool dynamic = Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
-  return InsertFields{dynamic ? 1U : 0U, Bridging::isEntryTypeConfigured(entryType_) ? 0U : insert.age,
+  return InsertFields{dynamic ? 1U : 0U, Bridging::isEntryTypeConfigured(entryType_) ? 0U : age,
                       isSwProgrammed(entryType_) ? 1U : 0U};
 }
 
 inline void MactSchanCpuRequestMacAddCmd::fillInsert(U32 levels, SchanAccel::SchanCmdletBuf* buf,
                                                      Hardware::ChipType chipType, U8 coreId) {
-  traceFillAndCheckKind(levels, chipType, coreId);
-  const CpuRequestEncoder::Insert insert = checkedInsert(levels);
-  if (!encodeRequest(buf, chipType, coreId, &insert)) [[unlikely]]
-    fillInsertByLayout(buf, chipType, coreId, insert);
+  // As the delete's: the encoder writes an insert of the insert's kind only.
+  const int column = CpuRequestEncoder::columnOf(chipType, coreId);
+  if (column < 0 || cmdType() != MactCmdType::macInsert_) [[unlikely]]
+    return fillInsertByLayout(levels, buf, chipType, coreId);
+  traceFillAt(levels, chipType, coreId);
+  const U8 age = checkedAge(levels);
+  CpuRequestEncoder::encode<true>(buf, column, chipType, request(), entryType_, age);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
@@ -45,19 +47,17 @@ void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* b
   fillAtTraceLevels<&MactSchanCpuRequestMacAddCmd::fillInsert>(this, buf, chipType, coreId);
 }
 
-void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
-                                                      U8 coreId, CpuRequestEncoder::Insert insert) const {
-  const InsertFields fields = insertFieldsOf(insert);
+void MactSchanCpuRequestMacAddCmd::fillInsertByLayout(U32 levels, SchanAccel::SchanCmdletBuf* buf,
+                                                      Hardware::ChipType chipType, U8 coreId) const {
+  traceFillAndCheckKind(levels, chipType, coreId);
+  const InsertFields fields = insertFieldsOf(checkedAge(levels));
   fillByLayout(buf, chipType, coreId, &fields);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdletByLayout(SchanAccel::SchanCmdletBuf* buf,
                                                            Hardware::ChipType chipType, U8 coreId) {
-  const U32 levels = fillTraceLevels();
-  traceFillAndCheckKind(levels, chipType, coreId);
-  fillInsertByLayout(buf, chipType, coreId, checkedInsert(levels));
+  fillInsertByLayout(fillTraceLevels(), buf, chipType, coreId);
 }
-
 
 void MactSchanCpuRequestMacAddCmd::traceDynamic() const {
   QTRACE(schanTypesTrace(), 2,

@@ -46,16 +46,15 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   Bridging::EntryType entryType() const { return entryType_; }
 
  private:
-  // What a fill needs of the insert, after its checks (a dynamic entry's trace and its
-  // destination; the oldest chip's FAP type): the entry type and the age of the oldest chip.
+  // The insert's checks before a fill (a dynamic entry's trace and its destination; the oldest
+  // chip's FAP type), and the age status of a fresh entry that ages under the oldest chip.
   // traceLevels: the levels of the commands' trace facility, as the fill read them.
-  [[gnu::always_inline]] CpuRequestEncoder::Insert checkedInsert(U32 traceLevels) const;
+  [[gnu::always_inline]] U8 checkedAge(U32 traceLevels) const;
   // The insert's fields of the record for the checked views.
-  InsertFields insertFieldsOf(const CpuRequestEncoder::Insert& insert) const;
-  // The checked views' message of the insert; by value, so that the fast fill keeps the insert
-  // in registers.
-  [[gnu::noinline]] void fillInsertByLayout(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType, U8 coreId,
-                                            CpuRequestEncoder::Insert insert) const;
+  InsertFields insertFieldsOf(U8 age) const;
+  // The insert's fill through the checked views, at the given trace levels.
+  [[gnu::noinline]] void fillInsertByLayout(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
+                                            U8 coreId) const;
   // The insert's fill at the given trace levels.
   [[gnu::always_inline]] void fillInsert(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                          U8 coreId);

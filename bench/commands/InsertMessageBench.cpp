@@ -21,6 +21,37 @@ using Hardware::VornMact::MactSchanCpuRequestMacAddCmd;
 constexpr U32 kRingSlots = 12288;
 constexpr U32 kDistinctCmds = 4096;
 constexpr U32 kMessageBytes = MactSchanCpuRequestMacAddCmd::kMessageWords * 4;
+
+// The two timed loops walk the commands and the slots alike, in order, each index wrapping
+// with a compare as the ring's head does, and each loop is a function of its own, so that
+// neither pays for the other's registers.
+struct Walk {
+  U32 cmd = 0;
+  U32 slot = 0;
+  void next() {
+    cmd = cmd + 1 == kDistinctCmds ? 0 : cmd + 1;
+    slot = slot + 1 == kRingSlots ? 0 : slot + 1;
+  }
+};
+// As a ring writes a batch: the header version of the chip type, then the fill into the slot.
+[[gnu::noinline]] void fillMessages(const Qor::Ptr<MactSchanCpuRequestCmd>* cmds, U8* ring, U64 messages,
+                                    Hardware::ChipType chipType) {
+  const U32 hver = SchanAccel::schanCmdHver(chipType);
+  Walk w;
+  for (U64 m = 0; m < messages; ++m, w.next()) {
+    SchanAccel::SchanCmdBase& cmd = *cmds[w.cmd];
+    cmd.hverIs(hver);
+    cmd.fillSchanCmdlet(ring + U64{w.slot} * SchanAccel::kSchanCmdletBytes, chipType, 0);
+  }
+}
+// A plain copy of each command's filled message into the same slot.
+[[gnu::noinline]] void copyMessages(const U8* images, U8* ring, U64 messages) {
+  Walk w;
+  for (U64 m = 0; m < messages; ++m, w.next()) {
+    std::memcpy(ring + U64{w.slot} * SchanAccel::kSchanCmdletBytes, images + U64{w.cmd} * kMessageBytes,
+                kMessageBytes);
+  }
+}
 std::vector<Qor::Ptr<MactSchanCpuRequestCmd>> makeCmds(const Qor::Ptr<const Hardware::Vorn::Status>& status,
                                                          bool inserts) {
   constexpr Bridging::EntryType kTypes[] = {Bridging::EntryType::configuredStatic, Bridging::EntryType::learnedDynamic,
@@ -59,18 +90,10 @@ void BM_MessageFill(benchmark::State& state) {
   double copySeconds = 0;
   for (auto _ : state) {
     const auto fillStart = Clock::now();
-    for (U64 m = 0; m < messages; ++m) {
-      SchanAccel::SchanCmdBase& cmd = *cmds[m % kDistinctCmds];
-      U8* slot = ring.data() + (m % kRingSlots) * SchanAccel::kSchanCmdletBytes;
-      cmd.hverIs(SchanAccel::schanCmdHver(kChipType));
-      cmd.fillSchanCmdlet(slot, kChipType, 0);
-    }
+    fillMessages(cmds.data(), ring.data(), messages, kChipType);
     benchmark::ClobberMemory();
     const auto copyStart = Clock::now();
-    for (U64 m = 0; m < messages; ++m) {
-      std::memcpy(ring.data() + (m % kRingSlots) * SchanAccel::kSchanCmdletBytes,
-                  images.data() + (m % kDistinctCmds) * kMessageBytes, kMessageBytes);
-    }
+    copyMessages(images.data(), ring.data(), messages);
     benchmark::ClobberMemory();
     const auto copyEnd = Clock::now();
     const double fill = std::chrono::duration<double>(copyStart - fillStart).count();
