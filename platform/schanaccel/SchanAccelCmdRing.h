@@ -40,7 +40,7 @@ class SchanAccelCmdRing : public Qor::Entity {
   // slot's bytes, and every message and every response zeroes its slot first.
   static void zeroSlot(U8* slot) {
     static_assert(kSlotBytes % 8 == 0);
-    const U64 zero[kSlotBytes / 8] = {};
+    static constexpr U64 zero[kSlotBytes / 8] = {};
     std::memcpy(slot, zero, sizeof zero);
   }
 
