@@ -74,16 +74,31 @@ constexpr std::array<U64, Hardware::VornMactLayout::kMaxChipType + 1> makeFirstW
   return words;
 }
 static constexpr auto kFirstWords = makeFirstWords();
-static constexpr auto kColumnOfChip = Table::kColumnOfChip;
+// The column follows from the chip type: chip types below this one have column 0.
+inline constexpr U32 kFirstChipTypeOfColumn1 = 5;
+constexpr bool columnsFollowChipTypes() {
+  for (U32 t = 0; t < kFirstWords.size(); ++t) {
+    const S8 column = Table::kColumnOfChip[t];
+    if ((column >= 0) != (kFirstWords[t] != 0)) return false;
+    if (column >= 0 && column != (t >= kFirstChipTypeOfColumn1 ? 1 : 0)) return false;
+  }
+  return true;
+}
+static_assert(columnsFollowChipTypes());
+
+// The word that holds an insert's own fields.
+inline constexpr U32 kInsertWord = 2;
 
 // Per destination class, for an insert or a delete: words 1 and 2 with the payload's flag bits
-// (and the drop class's whole payload), the command and the fixed bits beyond word 0, and the
-// mask that keeps the destination's value (none for the drop class, whose payload its flags
-// hold).
+// (and the drop class's whole payload), the command and the fixed bits beyond word 0; the mask
+// that keeps the destination's value (none for the drop class, whose payload its flags hold);
+// and the bits of an insert's row (kInsertRows) that the class refuses: a dynamic entry must
+// not have the drop destination.
 enum DestClass : U8 { kDropClass, kFecClass, kLagClass, kPortClass, kDestClasses };
 struct DestRow {
   U64 words[2];  // words 1 and 2
   U64 valueMask;
+  U64 refusedInsertBits;
 };
 template <std::size_t kColumn, bool kInsert>
 constexpr std::array<DestRow, kDestClasses> makeDestRows() {
@@ -100,7 +115,10 @@ constexpr std::array<DestRow, kDestClasses> makeDestRows() {
     flags[c].orIs(makeFixed<kColumn>());
     flags[c].template orIs<79>(kInsert ? 1 : 0);  // lemReqCommand
     if (flags[c].word(0) != makeFixed<kColumn>().word(0)) throw "the command lies in word 0";
-    rows[c] = DestRow{{flags[c].word(1), flags[c].word(2)}, c == kDropClass ? 0 : ~U64{0}};
+    MessageWords<kColumn> dynamic;
+    dynamic.template orIs<91>(1);  // lemReqPayloadIsDynamic
+    rows[c] = DestRow{{flags[c].word(1), flags[c].word(2)}, c == kDropClass ? 0 : ~U64{0},
+                      kInsert && c == kDropClass ? dynamic.word(kInsertWord) : 0};
   }
   return rows;
 }
@@ -119,7 +137,6 @@ static constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
 // The insert's bits of word 2 per entry type: the dynamic (a dynamic or controller entry) and
 // software-programmed bits, and the age status field all ones where the entry ages (any but a
 // configured one), for the age to be masked into.
-inline constexpr U32 kInsertWord = 2;
 template <std::size_t kColumn>
 constexpr U64 ageField() {
   MessageWords<kColumn> age;
@@ -145,6 +162,24 @@ constexpr std::array<U64, 256> makeInsertRows() {
 template <std::size_t kColumn>
 static constexpr auto kInsertRows = makeInsertRows<kColumn>();
 
+// The age status of a fresh entry that ages, by the FAP type of the oldest chip in the system;
+// 0 for a FAP type that has none.
+inline constexpr std::array<U8, 5> kAgeOfFapType{0, 3, 0, 7, 7};
+// The same as the mask of word 2 that an insert's row is ANDed with: the age in the age field,
+// every other bit set; 0 for a FAP type without an age.
+template <std::size_t kColumn>
+constexpr std::array<U64, kAgeOfFapType.size()> makeAgeWords() {
+  std::array<U64, kAgeOfFapType.size()> words{};
+  for (U32 f = 0; f < words.size(); ++f) {
+    MessageWords<kColumn> age;
+    age.template orIs<78>(kAgeOfFapType[f]);
+    words[f] = kAgeOfFapType[f] == 0 ? 0 : age.word(kInsertWord) | ~ageField<kColumn>();
+  }
+  return words;
+}
+template <std::size_t kColumn>
+static constexpr auto kAgeWords = makeAgeWords<kColumn>();
+
 [[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
 // The address as one number, first byte highest, in bits 16 to 63 (kMacValueShift) and 0 below:
 // two loads and a byte swap.
@@ -166,12 +201,24 @@ inline constexpr U32 kMacValueShift = 16;
 }
 
 // Writes the 32-byte message at buf on a chip type of the column, whose word 0 is first: an
-// insert's (kInsert), with its entry type's bits and the age status, or a delete's.
+// insert's (kInsert), with its entry type's bits and the age status, or a delete's. An insert
+// that it refuses (a dynamic entry to the drop destination, an oldest chip's FAP type without
+// an age) it does not write, and answers false.
 template <std::size_t kColumn, bool kInsert>
-[[gnu::always_inline]] inline void encodeOn(U8* buf, U64 first, const Request& r, Bridging::EntryType entryType,
-                                            U8 age) {
+[[gnu::always_inline]] inline bool encodeOn(U8* buf, U64 first, const Request& r, Bridging::EntryType entryType,
+                                            U32 oldestFap) {
   using W = MessageWords<kColumn>;
   const DestRow& dest = kDestRows<kColumn, kInsert>[kDestClassOfIdType[r.destId.idType()]];
+  U64 insertBits = 0;
+  if constexpr (kInsert) {
+    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus: the
+    // age where the row has the age field, every other bit of the row as it is.
+    const U64 row = kInsertRows<kColumn>[Bridging::entryTypeValue(entryType)];
+    const U64 age = kAgeWords<kColumn>[oldestFap];
+    if ((row & dest.refusedInsertBits) != 0 || age == 0) [[unlikely]]
+      return false;
+    insertBits = row & age;
+  }
   W w;
   w.orWordIs(0, first);
   w.orWordIs(1, dest.words[0]);
@@ -180,13 +227,7 @@ template <std::size_t kColumn, bool kInsert>
   w.template orShiftedIs<81, kMacValueShift>(macValueShifted(r.mac));
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
   w.template orIs<88>(U64{r.destId.value()} & dest.valueMask);  // lemReqPayload
-  if constexpr (kInsert) {
-    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus: the
-    // age where the row has the age field, every other bit of the row as it is.
-    constexpr U64 kOutsideAge = ~ageField<kColumn>();
-    const U64 row = kInsertRows<kColumn>[Bridging::entryTypeValue(entryType)];
-    w.orWordIs(kInsertWord, row & ((U64{age} << W::template shiftOf<78>()) | kOutsideAge));
-  }
+  w.orWordIs(kInsertWord, insertBits);
   // Straight from registers into the slot, each word once.
   if constexpr (std::endian::native == std::endian::little) {
     storeU64(buf, w.word(0));
@@ -198,26 +239,26 @@ template <std::size_t kColumn, bool kInsert>
       SchanAccel::cmdletWordIs(buf, i, i / 2 < 3 ? static_cast<U32>(w.word(i / 2) >> (32 * (i % 2))) : 0);
     }
   }
+  return true;
 }
 
-// The record layout's column of a chip type on core 0; -1 where the encoder does not serve
-// the chip type or the core, which the caller then fills through the layout's checked views.
-[[gnu::always_inline]] inline int columnOf(Hardware::ChipType chipType, U8 coreId) {
-  if (chipType >= kColumnOfChip.size() || coreId != 0) [[unlikely]]
-    return -1;
-  return kColumnOfChip[chipType];
+// Message word 0 (without the address) of a chip type on core 0; 0 where the encoder does not
+// serve the chip type or the core, which the caller then fills through the layout's checked
+// views.
+[[gnu::always_inline]] inline U64 firstWordOf(Hardware::ChipType chipType, U8 coreId) {
+  if (chipType >= kFirstWords.size() || coreId != 0) [[unlikely]]
+    return 0;
+  return kFirstWords[chipType];
 }
 
-// Writes the 32-byte message at buf for a chip type whose column columnOf gave.
+// Writes the 32-byte message at buf for a chip type whose word 0 firstWordOf gave; an insert
+// gives its entry type and the oldest chip's FAP type, below kAgeOfFapType's size. False,
+// writing nothing, for an insert that encodeOn refuses.
 template <bool kInsert>
-[[gnu::always_inline]] inline void encode(U8* buf, int column, Hardware::ChipType chipType, const Request& r,
-                                          Bridging::EntryType entryType = {}, U8 age = 0) {
-  const U64 first = kFirstWords[chipType];
-  if (column == 0) {
-    encodeOn<0, kInsert>(buf, first, r, entryType, age);
-  } else {
-    encodeOn<1, kInsert>(buf, first, r, entryType, age);
-  }
+[[gnu::always_inline]] inline bool encode(U8* buf, Hardware::ChipType chipType, U64 first, const Request& r,
+                                          Bridging::EntryType entryType = {}, U32 oldestFap = 0) {
+  if (chipType < kFirstChipTypeOfColumn1) return encodeOn<0, kInsert>(buf, first, r, entryType, oldestFap);
+  return encodeOn<1, kInsert>(buf, first, r, entryType, oldestFap);
 }
 
 }  // namespace CpuRequestEncoder

@@ -62,18 +62,19 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   }
   static U32 fillTraceLevels() { return schanTypesTrace().levels() & kFillTraceLevels; }
   // Runs self's kFill(levels, buf, chipType, coreId) with the trace levels a fill uses: inline
-  // with 0 when none is on, out of line when one is.
+  // with 0 when none is on, out of line when one is, where the levels are read again, so that
+  // the inline fill only tests them and holds no register for them.
   template <auto kFill, class Self>
   [[gnu::always_inline]] static void fillAtTraceLevels(Self* self, SchanAccel::SchanCmdletBuf* buf,
                                                        Hardware::ChipType chipType, U8 coreId) {
-    if (const U32 levels = fillTraceLevels()) [[unlikely]]
-      return fillTraced<kFill>(self, levels, buf, chipType, coreId);
+    if (fillTraceLevels() != 0) [[unlikely]]
+      return fillTraced<kFill>(self, buf, chipType, coreId);
     (self->*kFill)(0U, buf, chipType, coreId);
   }
   template <auto kFill, class Self>
-  [[gnu::cold, gnu::noinline]] static void fillTraced(Self* self, U32 levels, SchanAccel::SchanCmdletBuf* buf,
+  [[gnu::cold, gnu::noinline]] static void fillTraced(Self* self, SchanAccel::SchanCmdletBuf* buf,
                                                       Hardware::ChipType chipType, U8 coreId) {
-    (self->*kFill)(levels, buf, chipType, coreId);
+    (self->*kFill)(fillTraceLevels(), buf, chipType, coreId);
   }
   // The request as the encoder reads it.
   CpuRequestEncoder::Request request() const { return CpuRequestEncoder::Request{mac_, vlanId_, destId_}; }
@@ -85,11 +86,11 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   // fill knows its command and keeps no more of its arguments than it uses.
   [[gnu::always_inline]] void fillDelete(U32 levels, SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,
                                          U8 coreId) {
-    const int column = CpuRequestEncoder::columnOf(chipType, coreId);
-    if (column < 0 || cmdType() != MactCmdType::macDelete_) [[unlikely]]
+    const U64 first = CpuRequestEncoder::firstWordOf(chipType, coreId);
+    if (first == 0 || cmdType() != MactCmdType::macDelete_) [[unlikely]]
       return fillDeleteByLayout(levels, buf, chipType, coreId);
     traceFillAt(levels, chipType, coreId);
-    CpuRequestEncoder::encode<false>(buf, column, chipType, request());
+    CpuRequestEncoder::encode<false>(buf, chipType, first, request());
   }
 
  private:

@@ -15,8 +15,12 @@ MactSchanCpuRequestMacAddCmd::MactSchanCpuRequestMacAddCmd(const SchanAccel::Fap
 
 void MactSchanCpuRequestMacAddCmd::fatalOldestFap() { Qor::fatal("0 && \"Invalid oldestFapInSystem\""); }
 
+inline bool MactSchanCpuRequestMacAddCmd::isDynamic() const {
+  return Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
+}
+
 inline U8 MactSchanCpuRequestMacAddCmd::checkedAge(U32 traceLevels) const {
-  if (Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController)) {
+  if (isDynamic()) {
     if (traceLevels & (1U << 2)) [[unlikely]]
       traceDynamic();
     if (destId().idType() == Hardware::Vorn::DestinationId::drop().idType()) [[unlikely]]
@@ -26,20 +30,25 @@ inline U8 MactSchanCpuRequestMacAddCmd::checkedAge(U32 traceLevels) const {
 }
 
 MactSchanCpuRequestCmd::InsertFields MactSchanCpuRequestMacAddCmd::insertFieldsOf(U8 age) const {
-  const bool dynamic = Bridging::entryTypeHas(entryType_, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController);
-  return InsertFields{dynamic ? 1U : 0U, Bridging::isEntryTypeConfigured(entryType_) ? 0U : age,
+  return InsertFields{isDynamic() ? 1U : 0U, Bridging::isEntryTypeConfigured(entryType_) ? 0U : age,
                       isSwProgrammed(entryType_) ? 1U : 0U};
 }
 
 inline void MactSchanCpuRequestMacAddCmd::fillInsert(U32 levels, SchanAccel::SchanCmdletBuf* buf,
                                                      Hardware::ChipType chipType, U8 coreId) {
   // As the delete's: the encoder writes an insert of the insert's kind only.
-  const int column = CpuRequestEncoder::columnOf(chipType, coreId);
-  if (column < 0 || cmdType() != MactCmdType::macInsert_) [[unlikely]]
+  const U64 first = CpuRequestEncoder::firstWordOf(chipType, coreId);
+  if (first == 0 || cmdType() != MactCmdType::macInsert_) [[unlikely]]
     return fillInsertByLayout(levels, buf, chipType, coreId);
   traceFillAt(levels, chipType, coreId);
-  const U8 age = checkedAge(levels);
-  CpuRequestEncoder::encode<true>(buf, column, chipType, request(), entryType_, age);
+  if ((levels & (1U << 2)) && isDynamic()) [[unlikely]]
+    traceDynamic();
+  // The encoder refuses what the checks stop (a dynamic entry to drop, an oldest chip's FAP
+  // type without an age): the checked views then stop with their texts, tracing nothing again.
+  const Hardware::Vorn::FapType oldestFap = vornStatus()->oldestFapInSystem();
+  if (oldestFap >= CpuRequestEncoder::kAgeOfFapType.size() ||
+      !CpuRequestEncoder::encode<true>(buf, chipType, first, request(), entryType_, oldestFap)) [[unlikely]]
+    fillInsertByLayout(0, buf, chipType, coreId);
 }
 
 void MactSchanCpuRequestMacAddCmd::fillSchanCmdlet(SchanAccel::SchanCmdletBuf* buf, Hardware::ChipType chipType,

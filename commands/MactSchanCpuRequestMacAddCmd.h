@@ -3,8 +3,6 @@
 // software-programmed bit.
 #pragma once
 
-#include <iterator>
-
 #include "commands/MactSchanCpuRequestCmd.h"
 #include "platform/state/BridgingEntryType.h"
 
@@ -31,8 +29,8 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   // The age status of a fresh entry that ages, by the oldest chip's FAP type; from a table, so
   // that a fill does not branch on it.
   static U8 ageOfOldestFap(Hardware::Vorn::FapType oldestFapInSystem) {
-    static constexpr U8 kAgeOfFapType[] = {0, 3, 0, 7, 7};  // 0: no such FAP type
-    const U8 age = oldestFapInSystem < std::size(kAgeOfFapType) ? kAgeOfFapType[oldestFapInSystem] : 0;
+    const auto& ages = CpuRequestEncoder::kAgeOfFapType;
+    const U8 age = oldestFapInSystem < ages.size() ? ages[oldestFapInSystem] : 0;
     if (age == 0) [[unlikely]]
       fatalOldestFap();
     return age;
@@ -46,10 +44,12 @@ class MactSchanCpuRequestMacAddCmd : public MactSchanCpuRequestCmd {
   Bridging::EntryType entryType() const { return entryType_; }
 
  private:
-  // The insert's checks before a fill (a dynamic entry's trace and its destination; the oldest
-  // chip's FAP type), and the age status of a fresh entry that ages under the oldest chip.
-  // traceLevels: the levels of the commands' trace facility, as the fill read them.
-  [[gnu::always_inline]] U8 checkedAge(U32 traceLevels) const;
+  // A dynamic or controller entry.
+  bool isDynamic() const;
+  // The checked views' checks of an insert (a dynamic entry's trace and its destination; the
+  // oldest chip's FAP type), and the age status of a fresh entry that ages under the oldest
+  // chip. traceLevels: the levels of the commands' trace facility, as the fill read them.
+  U8 checkedAge(U32 traceLevels) const;
   // The insert's fields of the record for the checked views.
   InsertFields insertFieldsOf(U8 age) const;
   // The insert's fill through the checked views, at the given trace levels.
