@@ -69,7 +69,7 @@ void Clock::timerDisarm(Notifiee* timer) {
   timer->timeMin_ = kNever;
 }
 
-void Clock::timerIs(Notifiee* timer, Seconds t) const {
+void Clock::timerArm(Notifiee* timer, Seconds t) const {
   if (timer->armedOn_ == this && timer->timeMin_ == t) {
     // Already armed at t: it goes behind the timers armed since, without touching the map.
     timer->armSeq_ = nextSeq_++;

@@ -54,7 +54,15 @@ class Clock : public Entity {
   // Timer bookkeeping used by ClockReactor and the activity loop. Arming a timer again at the
   // time it is armed at is what a disarm and re-arm would be (the timer moves behind those
   // armed since, with a new sequence number) at the cost of relinking it in its time's list.
-  void timerIs(Notifiee* timer, Seconds t) const;
+  void timerIs(Notifiee* timer, Seconds t) const {
+    // A writer re-arms its timer at 0 for every change of a burst: when the timer is already
+    // the newest armed at t, only its sequence number moves, in line.
+    if (timer->armedOn_ == this && timer->timeMin_ == t && timer->nextArmed_ == nullptr) {
+      timer->armSeq_ = nextSeq_++;
+      return;
+    }
+    timerArm(timer, t);
+  }
   // Disarms a timer on whichever clock it is armed.
   static void timerDisarm(Notifiee* timer);
   Seconds nextTimerTime() const;
@@ -70,6 +78,7 @@ class Clock : public Entity {
     Notifiee* head = nullptr;
     Notifiee* tail = nullptr;
   };
+  void timerArm(Notifiee* timer, Seconds t) const;
   static void append(Bucket& b, Notifiee* timer);
   static void unlink(Bucket& b, Notifiee* timer);
   Mode mode_;

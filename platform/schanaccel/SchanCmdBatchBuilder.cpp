@@ -17,7 +17,10 @@ void SchanCmdBatchBuilder::resetAll() {
 
 void SchanCmdBatchBuilder::enq(const Qor::Ptr<SchanCmdBase>& cmd) {
   if (!last_ || last_->cmdCount() >= maxBatchSize_) {
+    const bool follows = last_ != nullptr;
     last_ = schanCmdsFactory();
+    // A batch that follows a full one is likely to fill up too.
+    if (follows) last_->reserve(maxBatchSize_);
     batches_->cmdBatchIs(last_);
   }
   last_->cmdIs(cmd);

@@ -44,6 +44,12 @@ void* SchanCmdPool::allocate(std::size_t bytes) {
   Lists& l = lists;
   const std::size_t c = classOf(bytes);
   if (FreeBlock* b = l.free[c]) {
+    // Blocks released in a burst are out of the cache: start loading the one the next
+    // allocation of this class takes, which its maker writes all over.
+    if (FreeBlock* next = b->next) {
+      __builtin_prefetch(next, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64, 1);
+    }
     l.free[c] = b->next;
     return b;
   }

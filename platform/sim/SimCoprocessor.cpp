@@ -40,29 +40,42 @@ SchanAccel::Fapmask SimCoprocessor::fapmask() const {
   return m;
 }
 
+void SimCoprocessor::slotsOf(const std::vector<SchanAccel::SlotMessage>& messages) {
+  // A part's slots follow one another in the ring, wrapping at its end: DMA memory is looked up
+  // once for each run of adjacent slots.
+  constexpr U32 kSlot = SchanAccel::SchanAccelCmdRing::kSlotBytes;
+  const DmaMem::DmaAllocator* dma = DmaMem::dmaAllocator();
+  slots_.resize(messages.size());
+  for (std::size_t k = 0; k < messages.size();) {
+    std::size_t end = k + 1;
+    while (end < messages.size() && messages[end].busAddress == messages[end - 1].busAddress + kSlot) ++end;
+    U8* run = dma->hostAddress(messages[k].busAddress, U64{end - k} * kSlot);
+    for (std::size_t i = k; i < end; ++i) {
+      slots_[i] = run != nullptr ? run + (i - k) * kSlot : dma->hostAddress(messages[i].busAddress, kSlot);
+    }
+    k = end;
+  }
+}
+
 void SimCoprocessor::ringWorkIs(const SchanAccel::RingWork& work, std::function<void()> done) {
   // Consecutive messages mostly go to one chip: its lookups are kept from one to the next.
   SchanAccel::FapId lastFap;
   SimChip* c = nullptr;
   const SimPollAnswer* answer = nullptr;
-  const DmaMem::DmaAllocator* dma = DmaMem::dmaAllocator();
+  slotsOf(work.messages);
   // A chip's key index lookup mostly misses the cache: each message starts the load of the
-  // slot that the message a few places further on looks up. The slot addresses found on the
-  // way are kept for when those messages run.
+  // slot that the message a few places further on looks up.
   constexpr std::size_t kPrefetchAhead = 8;
-  std::array<U8*, kPrefetchAhead> slotsAhead{};
   const auto prefetch = [&](std::size_t k) {
-    if (k >= work.messages.size()) return;
+    if (k >= work.messages.size() || slots_[k] == nullptr) return;
     const SchanAccel::SlotMessage& ahead = work.messages[k];
-    U8* slot = dma->hostAddress(ahead.busAddress, SchanAccel::SchanAccelCmdRing::kSlotBytes);
-    slotsAhead[k % kPrefetchAhead] = slot;
     SimChip* to = ahead.fap == lastFap && c != nullptr ? c : chip(ahead.fap);
-    if (to != nullptr && slot != nullptr) to->prefetch(slot, ahead.dwcWrite);
+    if (to != nullptr) to->prefetch(slots_[k], ahead.dwcWrite);
   };
   for (std::size_t k = 0; k < kPrefetchAhead; ++k) prefetch(k);
   for (std::size_t k = 0; k < work.messages.size(); ++k) {
     const SchanAccel::SlotMessage& m = work.messages[k];
-    U8* slot = slotsAhead[k % kPrefetchAhead];
+    U8* slot = slots_[k];
     prefetch(k + kPrefetchAhead);
     if (c == nullptr || m.fap != lastFap) {
       c = chip(m.fap);

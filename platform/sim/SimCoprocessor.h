@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/schanaccel/Accelerator.h"
 #include "platform/schanaccel/Fapmask.h"
@@ -52,6 +53,9 @@ class SimCoprocessor : public SchanAccel::Accelerator {
     std::function<void()> done;
   };
   void deliver();
+  // The host addresses of the messages' slots into slots_, null where a slot is not in DMA
+  // memory.
+  void slotsOf(const std::vector<SchanAccel::SlotMessage>& messages);
 
   std::map<U8, std::unique_ptr<SimChip>> chips_;
   bool hold_ = false;
@@ -59,6 +63,7 @@ class SimCoprocessor : public SchanAccel::Accelerator {
   U32 releaseCredit_ = 0;
   U64 messagesExecuted_ = 0;
   std::map<U8, SimPollAnswer> pollAnswer_;
+  std::vector<U8*> slots_;  // of the part being run, kept from part to part
   SchanAccel::AcceleratorRegistration registration_;
 };
 
