@@ -14,6 +14,7 @@
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
 #include "platform/qor/Trace.h"
+#include "registers/VornMactCpuRequestRequest.h"
 #include "tests/commands/CmdletTestSupport.h"
 
 namespace Hardware::VornMact {
@@ -129,6 +130,37 @@ TEST(MactSchanCpuRequestCmd, FillWritesTheBytesOfTheCheckedLayoutPathForRandomRe
   }
 }
 
+// The kind decides the command field, whatever the class: an insert set to delete keeps its
+// insert fields with command 0, a delete set to insert gets command 1 and none of them.
+TEST(MactSchanCpuRequestCmd, FillOfACommandGivenTheOtherKindWritesTheCheckedBytes) {
+  struct KindCase {
+    const char* name;
+    std::optional<EntryType> insertOf;
+    MactCmdType kind;
+    U32 command;
+  };
+  const KindCase kCases[] = {
+      {"insert given the delete kind", EntryType::peerDynamic, macDelete_, 0},
+      {"delete given the insert kind", std::nullopt, macInsert_, 1},
+  };
+  for (const KindCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto cmd = makeCmd(makeStatus(), kMac, 100, DestinationId(0xC005, 3), c.insertOf);
+    cmd->cmdTypeIs(c.kind);
+    for (Hardware::ChipType chipType : {3U, 5U}) {
+      SCOPED_TRACE(chipType);
+      VornMact::Test::Slot checked;
+      checked.bytes.fill(VornMact::Test::kSlotPattern);
+      cmd->fillSchanCmdletByLayout(checked.bytes.data(), chipType, 0);
+      const auto slot = fillAsRing(*cmd, chipType);
+      EXPECT_EQ(slot.bytes, checked.bytes);
+      Hardware::VornMactCpuRequestRequest record(chipType, const_cast<U8*>(slot.bytes.data()) + 4, 28, true, 0);
+      EXPECT_EQ(record.lemReqCommand(), c.command);
+      EXPECT_EQ(record.lemReqPayloadSwProgrammedBit(), c.insertOf ? 1 : 0);
+    }
+  }
+}
+
 // A fill with the trace on takes its own way through the code: it writes the same bytes and
 // traces the fill (level 9) before the dynamic entry (level 2), each once, on both paths.
 TEST(MactSchanCpuRequestCmd, TracedFillTracesOnceAndWritesTheUntracedBytes) {
@@ -206,6 +238,8 @@ TEST(MactSchanCpuRequestCmd, FillStopsOnWhatItCannotEncode) {
       {"controller entry to the null destination", 5, 0, DestinationId::null(), EntryType::controller, 4,
        "destId().idType() != Vorn::DestinationId::drop()"},
       {"oldest FAP type 2", 5, 0, DestinationId(1, 2), EntryType::configuredStatic, 2,
+       "0 && \"Invalid oldestFapInSystem\""},
+      {"oldest FAP type 9", 3, 0, DestinationId(1, 2), EntryType::learnedDynamic, 9,
        "0 && \"Invalid oldestFapInSystem\""},
       {"chip type without layouts", 6, 0, DestinationId(1, 2), std::nullopt, 4, "0"},
       {"core other than 0", 5, 1, DestinationId(1, 2), std::nullopt, 4, "identifier < 1"},
