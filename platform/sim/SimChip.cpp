@@ -245,6 +245,10 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
   const U32 idxCurrent = cmdletWord(slot, 12);
   const U32 idxEnd = cmdletWord(slot, 13);
 
+  // The copy area is looked up once when it lies in one DMA block, else record by record, so
+  // that an area running past its block still gets the records that fit.
+  U8* const area =
+      dma != 0 && maxEntries != 0 ? DmaMem::dmaAllocator()->hostAddress(dma, U64{maxEntries} * kRecordBytes) : nullptr;
   U32 found = 0;
   U32 written = 0;
   if (drop) flushDbState_.flushTraversalIs(idxCurrent, idxEnd);
@@ -257,7 +261,8 @@ void SimChip::traversal(U8* slot, U32 dwcRead) {
       if (((payload ^ payloadData) & payloadCare) != 0) continue;
       ++found;
       if (dma != 0 && written < maxEntries) {
-        U8* to = DmaMem::dmaAllocator()->hostAddress(U64{dma} + U64{written} * kRecordBytes, kRecordBytes);
+        U8* to = area != nullptr ? area + U64{written} * kRecordBytes
+                                 : DmaMem::dmaAllocator()->hostAddress(U64{dma} + U64{written} * kRecordBytes, kRecordBytes);
         if (to == nullptr) {
           // Nothing more of this traversal reaches memory.
           ++dmaErrors_;

@@ -245,6 +245,30 @@ TEST(SimChip, PollCopiesAtMostItsEntryLimitAndCountsAllItFinds) {
   EXPECT_EQ(area.mapped[2 * SimMacEntry::kRecordBytes], 0) << "nothing past the limit";
 }
 
+TEST(SimChip, PollAreaEndingBeforeItsEntryLimitGetsTheRecordsThatFitAndCountsADmaError) {
+  SimSystem s({{0, 5}});
+  s.enqueue(inserts(s, {{mac(1), 10, DestinationId(1, 2), EntryType::learnedDynamic},
+                        {mac(2), 10, DestinationId(2, 2), EntryType::learnedDynamic},
+                        {mac(3), 10, DestinationId(3, 2), EntryType::learnedDynamic}}));
+  const auto area = s.dmaBlockIs("area", 2 * SimMacEntry::kRecordBytes);
+  auto l = SchanAccel::schanCmdsFactory();
+  auto poll = Hardware::VornMact::mactSchanMacPollCmdFactory(
+      SchanAccel::Fapmask::allFaps(), s.vornStatus(), Hardware::VornMact::macPoll_, 0, DestinationId::null(),
+      Hardware::Vorn::LagMode::lagMode0, kChunkEntries, 0, area.busAddress, 3);
+  l->cmdIs(poll);
+  s.enqueue(l);
+  s.run();
+  using Hardware::VornMact::LemFlushRespIdx;
+  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(1)), 3u);
+  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(2)), 2u);
+  EXPECT_EQ(s.chip(0).dmaErrors(), 1u);
+  for (U32 i = 0; i < 2; ++i) {
+    SimMacEntry::Record r;
+    std::copy(area.mapped + i * SimMacEntry::kRecordBytes, area.mapped + (i + 1) * SimMacEntry::kRecordBytes, r.begin());
+    EXPECT_EQ(SimMacEntry(5, r), *s.chip(0).entry(mac(static_cast<U8>(1 + i)), 10));
+  }
+}
+
 TEST(SimChip, MessageForAnotherChipTypeIsRejectedAndAPollOfItAnswersAWrongOpcode) {
   SimSystem s({{0, 3}});
   s.vornStatus()->fapRevMajorIs("Fap0", 3);  // the status now says chip type 5
