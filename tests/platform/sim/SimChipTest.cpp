@@ -226,46 +226,40 @@ TEST(SimChip, PollDiffReportsEachEntryOnceAndMarksItPolled) {
   EXPECT_EQ(t.poll(0).size(), 2u);
 }
 
-TEST(SimChip, PollCopiesAtMostItsEntryLimitAndCountsAllItFinds) {
-  SimSystem s({{0, 3}});
-  s.enqueue(inserts(s, {{mac(1), 10, DestinationId(1, 2), EntryType::learnedDynamic},
-                        {mac(2), 10, DestinationId(2, 2), EntryType::learnedDynamic},
-                        {mac(3), 10, DestinationId(3, 2), EntryType::learnedDynamic}}));
-  const auto area = s.dmaBlockIs("area", 3 * SimMacEntry::kRecordBytes);
-  auto l = SchanAccel::schanCmdsFactory();
-  auto poll = Hardware::VornMact::mactSchanMacPollCmdFactory(
-      SchanAccel::Fapmask::allFaps(), s.vornStatus(), Hardware::VornMact::macPoll_, 0, DestinationId::null(),
-      Hardware::Vorn::LagMode::lagMode0, kChunkEntries, 0, area.busAddress, 2);
-  l->cmdIs(poll);
-  s.enqueue(l);
-  s.run();
-  using Hardware::VornMact::LemFlushRespIdx;
-  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(1)), 3u);
-  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(2)), 2u);
-  EXPECT_EQ(area.mapped[2 * SimMacEntry::kRecordBytes], 0) << "nothing past the limit";
-}
-
-TEST(SimChip, PollAreaEndingBeforeItsEntryLimitGetsTheRecordsThatFitAndCountsADmaError) {
-  SimSystem s({{0, 5}});
-  s.enqueue(inserts(s, {{mac(1), 10, DestinationId(1, 2), EntryType::learnedDynamic},
-                        {mac(2), 10, DestinationId(2, 2), EntryType::learnedDynamic},
-                        {mac(3), 10, DestinationId(3, 2), EntryType::learnedDynamic}}));
-  const auto area = s.dmaBlockIs("area", 2 * SimMacEntry::kRecordBytes);
-  auto l = SchanAccel::schanCmdsFactory();
-  auto poll = Hardware::VornMact::mactSchanMacPollCmdFactory(
-      SchanAccel::Fapmask::allFaps(), s.vornStatus(), Hardware::VornMact::macPoll_, 0, DestinationId::null(),
-      Hardware::Vorn::LagMode::lagMode0, kChunkEntries, 0, area.busAddress, 3);
-  l->cmdIs(poll);
-  s.enqueue(l);
-  s.run();
-  using Hardware::VornMact::LemFlushRespIdx;
-  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(1)), 3u);
-  EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(2)), 2u);
-  EXPECT_EQ(s.chip(0).dmaErrors(), 1u);
-  for (U32 i = 0; i < 2; ++i) {
-    SimMacEntry::Record r;
-    std::copy(area.mapped + i * SimMacEntry::kRecordBytes, area.mapped + (i + 1) * SimMacEntry::kRecordBytes, r.begin());
-    EXPECT_EQ(SimMacEntry(5, r), *s.chip(0).entry(mac(static_cast<U8>(1 + i)), 10));
+TEST(SimChip, PollCopiesAtMostItsEntryLimitIntoItsAreaAndCountsAllItFinds) {
+  struct Case {
+    const char* name;
+    U32 areaRecords;
+    U32 limit;
+    U32 dmaErrors;  // an area ending before the limit: the records that fit, then one error
+  };
+  const Case cases[] = {{"the limit ends the copy", 3, 2, 0}, {"the area's end ends the copy", 2, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimSystem s({{0, 3}});
+    s.enqueue(inserts(s, {{mac(1), 10, DestinationId(1, 2), EntryType::learnedDynamic},
+                          {mac(2), 10, DestinationId(2, 2), EntryType::learnedDynamic},
+                          {mac(3), 10, DestinationId(3, 2), EntryType::learnedDynamic}}));
+    const auto area = s.dmaBlockIs("area", c.areaRecords * SimMacEntry::kRecordBytes);
+    auto l = SchanAccel::schanCmdsFactory();
+    auto poll = Hardware::VornMact::mactSchanMacPollCmdFactory(
+        SchanAccel::Fapmask::allFaps(), s.vornStatus(), Hardware::VornMact::macPoll_, 0, DestinationId::null(),
+        Hardware::Vorn::LagMode::lagMode0, kChunkEntries, 0, area.busAddress, c.limit);
+    l->cmdIs(poll);
+    s.enqueue(l);
+    s.run();
+    using Hardware::VornMact::LemFlushRespIdx;
+    EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(1)), 3u);
+    EXPECT_EQ(poll->traverseResp(LemFlushRespIdx(2)), 2u);
+    EXPECT_EQ(s.chip(0).dmaErrors(), c.dmaErrors);
+    for (U32 i = 0; i < 2; ++i) {
+      SimMacEntry::Record r;
+      std::copy(area.mapped + i * SimMacEntry::kRecordBytes, area.mapped + (i + 1) * SimMacEntry::kRecordBytes, r.begin());
+      EXPECT_EQ(SimMacEntry(3, r), *s.chip(0).entry(mac(static_cast<U8>(1 + i)), 10));
+    }
+    if (c.areaRecords > 2) {
+      EXPECT_EQ(area.mapped[2 * SimMacEntry::kRecordBytes], 0) << "nothing past the limit";
+    }
   }
 }
 
