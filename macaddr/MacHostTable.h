@@ -4,7 +4,9 @@
 // entries lie in one flat array with an open-addressing index: a write allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "platform/qor/Notifier.h"
 #include "platform/qor/Ptr.h"
@@ -41,12 +43,35 @@ class MacHostTable : public Qor::PtrInterface {
   const VornMacEntryMap<MacHostEntry>& hostEntry() const { return hostEntry_; }
   const MacHostEntry* hostEntry(const Bridging::MacVlanPair& k) const { return hostEntry_.find(k); }
   // Queues the write of entry.key, replacing a queued one; an equal write notifies nobody.
-  void hostEntryIs(const MacHostEntry& e) { hostEntry_.set(e); }
+  void hostEntryIs(const MacHostEntry& e) {
+    hostEntry_.set(e);
+    peakCount_ = std::max(peakCount_, hostEntry_.size());
+  }
   void hostEntryDel(const Bridging::MacVlanPair& k) { hostEntry_.del(k); }
+  // Takes every queued write: each key goes and notifies once. A write that a handler makes
+  // meanwhile stays, unless it repeats the write taken for its key.
+  void hostEntryDelAll() {
+    // Clearing at once wipes the whole index, which is as large as the most writes ever
+    // queued: worth it while the table fills a good part of that. Fewer writes go one by one,
+    // the last stored first, so that no member moves; a write that a handler made meanwhile
+    // under a key still to go stays.
+    if (4 * hostEntry_.size() >= peakCount_) {
+      hostEntry_.delAll();
+      return;
+    }
+    taken_.clear();
+    for (const auto& [k, e] : hostEntry_) taken_.push_back(e);
+    for (auto e = taken_.rbegin(); e != taken_.rend(); ++e) {
+      const MacHostEntry* now = hostEntry_.find(e->key);
+      if (now != nullptr && *now == *e) hostEntry_.del(e->key);
+    }
+  }
 
  private:
   mutable Qor::NotifierList<Notifiee> notifiees_;
   VornMacEntryMap<MacHostEntry> hostEntry_;
+  std::size_t peakCount_ = 0;        // the most writes queued at once
+  std::vector<MacHostEntry> taken_;  // what hostEntryDelAll takes, kept for its storage
 };
 
 }  // namespace Hardware::VornMact

@@ -32,6 +32,14 @@ const MactSchanCmd* mactCommand(const SchanAccel::SchanCmdBase* cmd) {
   return dynamic_cast<const MactSchanCmd*>(cmd);
 }
 
+// An insert of the writer's own class, of its own kind, for anything but a data-plane learned
+// remote entry.
+bool isPlainInsert(const SchanAccel::SchanCmdBase* cmd) {
+  if (cmd == nullptr || typeid(*cmd) != typeid(MactSchanCpuRequestMacAddCmd)) return false;
+  const auto* add = static_cast<const MactSchanCpuRequestMacAddCmd*>(cmd);
+  return add->cmdType() == MactCmdType::macInsert_ && add->entryType() != Bridging::EntryType::remoteLearned;
+}
+
 std::string hexText(U32 v) {
   std::ostringstream s;
   s << std::hex << v;
@@ -117,29 +125,39 @@ void VornMacAddrSchanSm::enqueueCmds() {
   const Qor::Ptr<MacHostTable> table = macHostTable();
   if (!table) return;
   SchanAccel::SchanCmdBatchBuilder builder(maxBatchSize());
-  const SchanAccel::Fapmask allFaps = SchanAccel::Fapmask::allFaps();
-  // Each entry leaves the table as its command is built, so the walk takes the table's first
-  // entry until none is left; a write made meanwhile is a new entry and is taken too.
   struct Draining {
     bool& flag;
     explicit Draining(bool& f) : flag(f) { flag = true; }
     ~Draining() { flag = false; }
   } draining(draining_);
+  // Every entry becomes a command, then all leave the table at once; a write that a handler
+  // of their removal makes is a new entry, taken by the next round.
   while (!table->hostEntry().empty()) {
-    const MacHostEntry entry = table->hostEntry().begin()->second;
-    if (entry.destId.isNull()) {
-      QTRACE(macAddrSmTrace(), 7, " Remove mac entry" << " vlan " << entry.key.vlanId << " " << entry.key.mac);
-      builder.enq(mactSchanCpuRequestMacDelCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
-                                                      entry.destId));
-    } else {
-      QTRACE(macAddrSmTrace(), 7, " Adding mac entry" << " vlan " << entry.key.vlanId << " mac " << entry.key.mac << " dest "
-                                             << entry.destId << " type " << entry.entryType);
-      builder.enq(mactSchanCpuRequestMacAddCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
-                                                      entry.destId, entry.entryType));
-    }
-    table->hostEntryDel(entry.key);
+    // The commands keep the order of taking the table's first entry one at a time, where the
+    // last stored entry fills each taken one's place: the first stored, then the others from
+    // the last stored back.
+    passOrder_.clear();
+    for (const auto& [key, entry] : table->hostEntry()) passOrder_.push_back(&entry);
+    enqHostEntry(builder, *passOrder_.front());
+    for (std::size_t i = passOrder_.size() - 1; i > 0; --i) enqHostEntry(builder, *passOrder_[i]);
+    passOrder_.clear();
+    table->hostEntryDelAll();
   }
   enqueueBatchesToCmdRing(builder.cmdBatches());
+}
+
+void VornMacAddrSchanSm::enqHostEntry(SchanAccel::SchanCmdBatchBuilder& builder, const MacHostEntry& entry) const {
+  const SchanAccel::Fapmask allFaps = SchanAccel::Fapmask::allFaps();
+  if (entry.destId.isNull()) {
+    QTRACE(macAddrSmTrace(), 7, " Remove mac entry" << " vlan " << entry.key.vlanId << " " << entry.key.mac);
+    builder.enq(
+        mactSchanCpuRequestMacDelCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId, entry.destId));
+  } else {
+    QTRACE(macAddrSmTrace(), 7, " Adding mac entry" << " vlan " << entry.key.vlanId << " mac " << entry.key.mac << " dest "
+                                           << entry.destId << " type " << entry.entryType);
+    builder.enq(mactSchanCpuRequestMacAddCmdFactory(allFaps, vornStatus_, entry.key.mac, entry.key.vlanId,
+                                                    entry.destId, entry.entryType));
+  }
 }
 
 void VornMacAddrSchanSm::handleCmdRingCompleted() {
@@ -147,16 +165,26 @@ void VornMacAddrSchanSm::handleCmdRingCompleted() {
   if (!status) return;
   const U64 version = status->completedVersion();
   QTRACE(macAddrSmTrace(), 9, "VornMacAddrSchanSm::handleCmdRingCompleted " << status->name() << " " << version);
+  // With the command traces off and no RingLog file, a completed insert of the writer's own
+  // class does nothing unless it is a data-plane learned remote one: those go by without the
+  // dispatch.
+  const bool quiet = !macAddrSmTrace().enabled(7) && !RingLog::isOpen();
   while (const Qor::Ptr<SchanAccel::CmdsStatus> done = status->cmdsCompletedDeq()) {
     while (const Qor::Ptr<SchanAccel::SchanCmds> batch = done->cmdBatchDeq()) {
-      for (const Qor::Ptr<SchanAccel::SchanCmdBase>& cmd : batch->cmds()) dequeueCmd(cmd);
+      for (const Qor::Ptr<SchanAccel::SchanCmdBase>& cmd : batch->cmds()) {
+        if (quiet && isPlainInsert(cmd.get())) continue;
+        dequeue(cmd.get());
+      }
     }
   }
   acknowledgeAndResume(version);
 }
 
-void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBase>& cmd) {
-  const MactSchanCmd* mactCmd = mactCommand(cmd.get());
+void VornMacAddrSchanSm::dequeueCmd(const Qor::Ptr<const SchanAccel::SchanCmdBase>& cmd) { dequeue(cmd.get()); }
+
+// The batch holds the command meanwhile: no counted reference of its own.
+void VornMacAddrSchanSm::dequeue(const SchanAccel::SchanCmdBase* cmd) {
+  const MactSchanCmd* mactCmd = mactCommand(cmd);
   Qor::assertThat(mactCmd != nullptr, "mactCmd");
   for (const CompletionRow& row : kCompletionRows) {
     if (row.cmdType == mactCmd->cmdType()) return (this->*row.handle)(*mactCmd);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "commands/MactCmdType.h"
 #include "commands/MactSchanCmd.h"
@@ -14,6 +15,7 @@
 #include "macaddr/PendingMacTable.h"
 #include "platform/schanaccel/CoprocessorStatus.h"
 #include "platform/schanaccel/SchanCmd.h"
+#include "platform/schanaccel/SchanCmdBatchBuilder.h"
 #include "platform/vorn/Status.h"
 
 namespace Hardware::VornMact {
@@ -74,6 +76,9 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   };
   static const CompletionRow kCompletionRows[];
 
+  // The insert or delete command of one pending write.
+  void enqHostEntry(SchanAccel::SchanCmdBatchBuilder& builder, const MacHostEntry& entry) const;
+  void dequeue(const SchanAccel::SchanCmdBase* cmd);
   void handleInsertCompleted(const MactSchanCmd& cmd);
   void handleDeleteCompleted(const MactSchanCmd& cmd);
   void handleMarkCompleted(const MactSchanCmd& cmd);
@@ -104,6 +109,7 @@ class VornMacAddrSchanSm : public MactSchanWriteSm {
   Qor::Ptr<PendingMacTable> pendingLearnedRemoteMacTable_;
   bool draining_ = false;
   bool passFired_ = false;  // fired at 0 by a write, and the timer has not run since
+  std::vector<const MacHostEntry*> passOrder_;  // a pass's entries in command order, kept for its storage
 };
 
 }  // namespace Hardware::VornMact

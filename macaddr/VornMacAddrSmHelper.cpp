@@ -104,9 +104,11 @@ void VornMacAddrSmHelper::queueHostEntry(const MacHostEntry& entry) {
   const auto isLearnedRemoteInsert = [](const MacHostEntry& e) {
     return e.entryType == Bridging::EntryType::remoteLearned && !e.destId.isNull();
   };
-  const MacHostEntry* queued = macHostTable_->hostEntry(entry.key);
-  if (queued != nullptr && isLearnedRemoteInsert(*queued) && !isLearnedRemoteInsert(entry)) {
-    pendingLearnedRemoteMacTable()->macEntryDel(entry.key);
+  // With no key pending there is no mark to clear, and the queued write need not be looked up.
+  const Qor::Ptr<PendingMacTable>& pending = pendingLearnedRemoteMacTable();
+  if (pending && !pending->macEntry().empty() && !isLearnedRemoteInsert(entry)) {
+    const MacHostEntry* queued = macHostTable_->hostEntry(entry.key);
+    if (queued != nullptr && isLearnedRemoteInsert(*queued)) pending->macEntryDel(entry.key);
   }
   macHostTable_->hostEntryIs(entry);
 }

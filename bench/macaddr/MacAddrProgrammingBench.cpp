@@ -6,7 +6,8 @@
 // Counters: entries per second, and the peak heap bytes per pending key: the most the heap
 // grows while one chunk of keys waits in the pending table (read on the first chunk of each
 // round after the first, when macTableIn and the shadow already hold every key), divided by
-// the chunk.
+// the chunk. The pending table keeps its storage from one pass to the next, so beside that
+// figure stands what a fresh pending table takes for one chunk, per key.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -86,6 +87,17 @@ struct World {
   Qor::Ptr<Hardware::VornMact::VornMacAddrSchanSm> writer;
 };
 
+// The heap a fresh pending table takes for one chunk of writes, per key.
+double freshPendingTableBytesPerKey() {
+  const std::size_t before = heapInUse();
+  auto table = Qor::makePtr<Hardware::VornMact::MacHostTable>();
+  for (U32 i = 0; i < kChunk; ++i) {
+    table->hostEntryIs({keyOf(i), Hardware::Vorn::DestinationId(17, 2), EntryType::configuredStatic});
+  }
+  const std::size_t after = heapInUse();
+  return table->hostEntry().size() == kChunk ? double(after - std::min(before, after)) / kChunk : -1;
+}
+
 // Every key on every chip, on the port of its last write.
 bool allProgrammed(const World& w, const Ovix::IntfId& lastIntf) {
   const U64 port = lastIntf == Ovix::IntfId("Ethernet1") ? 17 : 18;
@@ -137,6 +149,7 @@ void BM_AddHostEndToEnd(benchmark::State& state) {
   }
   state.counters["entries/s"] = benchmark::Counter(double(kCalls) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["peakBytesPerPendingKey"] = peakBytesPerKey;
+  state.counters["freshPendingTableBytesPerKey"] = freshPendingTableBytesPerKey();
   state.counters["goal entries/s"] = 2000000;
 }
 BENCHMARK(BM_AddHostEndToEnd)->ArgName("chips")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -115,6 +115,30 @@ TEST(VornMacAddrSchanSm, PassTurnsEveryPendingWriteIntoOneCommandForAllChips) {
   EXPECT_EQ(inserts, 2);
 }
 
+TEST(VornMacAddrSchanSm, PassKeepsItsCommandOrderAndTakesWhatRemovalHandlersWrite) {
+  // Writes a new key when the first queued write leaves the table.
+  struct Rewriter : Qor::Reactor<Hardware::VornMact::MacHostTable> {
+    using Qor::Reactor<Hardware::VornMact::MacHostTable>::Reactor;
+    void onHostEntry(const MacVlanPair&) override {
+      if (std::exchange(armed, false)) notifier()->hostEntryIs({key(9), DestinationId(18, 2), EntryType::configuredStatic});
+    }
+    bool armed = true;
+  };
+  BareRingWorld w;
+  for (U8 i = 1; i <= 4; ++i) w.write({key(i), DestinationId(17, 2), EntryType::configuredStatic});
+  Rewriter rewriter(nullptr, w.tables.macHostTable);
+  w.run();
+  EXPECT_TRUE(w.tables.macHostTable->hostEntry().empty());
+  const auto batches = w.takeBatches();
+  ASSERT_EQ(batches.size(), 1U);
+  std::vector<U8> order;
+  for (const auto& cmd : batches[0]->cmds()) {
+    order.push_back(dynamic_cast<const MactSchanCpuRequestMacAddCmd&>(*cmd).mac().byte(5));
+  }
+  // The first stored, then the others from the last stored back; then the handler's write.
+  EXPECT_EQ(order, (std::vector<U8>{1, 4, 3, 2, 9}));
+}
+
 TEST(VornMacAddrSchanSm, BatchesHoldAtMostMaxBatchSizeAndTheVersionCountsThem) {
   BareRingWorld w(2);
   Qor::TraceCapture traces("VornMacAddrSm");
