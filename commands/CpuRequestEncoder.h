@@ -86,14 +86,16 @@ constexpr bool columnsFollowChipTypes() {
 }
 static_assert(columnsFollowChipTypes());
 
-// The word that holds an insert's own fields.
+// The word that holds an insert's own fields, and a bit of it that no record sets (the last bit
+// of unusedChunk), which marks an insert the encoder refuses.
 inline constexpr U32 kInsertWord = 2;
+inline constexpr U64 kRefusedMark = U64{1} << 63;
 
 // Per destination class, for an insert or a delete: words 1 and 2 with the payload's flag bits
 // (and the drop class's whole payload), the command and the fixed bits beyond word 0; the mask
 // that keeps the destination's value (none for the drop class, whose payload its flags hold);
-// and the bits of an insert's row (kInsertRows) that the class refuses: a dynamic entry must
-// not have the drop destination.
+// and the bits of an insert's word (kInsertWords) that the class refuses: the refused mark, and
+// for the drop class the dynamic bit, since a dynamic entry must not have that destination.
 enum DestClass : U8 { kDropClass, kFecClass, kLagClass, kPortClass, kDestClasses };
 struct DestRow {
   U64 words[2];  // words 1 and 2
@@ -118,7 +120,7 @@ constexpr std::array<DestRow, kDestClasses> makeDestRows() {
     MessageWords<kColumn> dynamic;
     dynamic.template orIs<91>(1);  // lemReqPayloadIsDynamic
     rows[c] = DestRow{{flags[c].word(1), flags[c].word(2)}, c == kDropClass ? 0 : ~U64{0},
-                      kInsert && c == kDropClass ? dynamic.word(kInsertWord) : 0};
+                      !kInsert ? 0 : kRefusedMark | (c == kDropClass ? dynamic.word(kInsertWord) : 0)};
   }
   return rows;
 }
@@ -134,51 +136,35 @@ constexpr std::array<U8, 256> makeDestClassOfIdType() {
 }
 static constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
 
-// The insert's bits of word 2 per entry type: the dynamic (a dynamic or controller entry) and
-// software-programmed bits, and the age status field all ones where the entry ages (any but a
-// configured one), for the age to be masked into.
-template <std::size_t kColumn>
-constexpr U64 ageField() {
-  MessageWords<kColumn> age;
-  age.template orIs<78>(7);
-  return age.word(kInsertWord);
-}
-template <std::size_t kColumn>
-constexpr std::array<U64, 256> makeInsertRows() {
-  using W = MessageWords<kColumn>;
-  static_assert(W::template wordOf<91>() == kInsertWord && W::template wordOf<93>() == kInsertWord);
-  static_assert(W::template wordOf<78>() == kInsertWord &&
-                W::template shiftOf<78>() + W::template place<78>().width <= 64);
-  std::array<U64, 256> rows{};
-  for (U32 t = 0; t < rows.size(); ++t) {
-    const auto type = static_cast<Bridging::EntryType>(t);
-    W w;
-    w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
-    w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
-    rows[t] = w.word(kInsertWord) | (Bridging::isEntryTypeConfigured(type) ? 0 : ageField<kColumn>());
-  }
-  return rows;
-}
-template <std::size_t kColumn>
-static constexpr auto kInsertRows = makeInsertRows<kColumn>();
-
 // The age status of a fresh entry that ages, by the FAP type of the oldest chip in the system;
 // 0 for a FAP type that has none.
 inline constexpr std::array<U8, 5> kAgeOfFapType{0, 3, 0, 7, 7};
-// The same as the mask of word 2 that an insert's row is ANDed with: the age in the age field,
-// every other bit set; 0 for a FAP type without an age.
+
+// An insert's bits of word 2 per FAP type of the oldest chip and entry type: the dynamic (a
+// dynamic or controller entry) and software-programmed bits, and the age status where the entry
+// ages (any but a configured one); the refused mark for a FAP type without an age.
+using InsertWords = std::array<std::array<U64, 256>, kAgeOfFapType.size()>;
 template <std::size_t kColumn>
-constexpr std::array<U64, kAgeOfFapType.size()> makeAgeWords() {
-  std::array<U64, kAgeOfFapType.size()> words{};
+constexpr InsertWords makeInsertWords() {
+  using W = MessageWords<kColumn>;
+  static_assert(W::template wordOf<91>() == kInsertWord && W::template wordOf<93>() == kInsertWord &&
+                W::template wordOf<78>() == kInsertWord);
+  InsertWords words{};
   for (U32 f = 0; f < words.size(); ++f) {
-    MessageWords<kColumn> age;
-    age.template orIs<78>(kAgeOfFapType[f]);
-    words[f] = kAgeOfFapType[f] == 0 ? 0 : age.word(kInsertWord) | ~ageField<kColumn>();
+    for (U32 t = 0; t < words[f].size(); ++t) {
+      const auto type = static_cast<Bridging::EntryType>(t);
+      W w;
+      w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
+      w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
+      w.template orIs<78>(Bridging::isEntryTypeConfigured(type) ? 0 : kAgeOfFapType[f]);
+      if ((w.word(kInsertWord) & kRefusedMark) != 0) throw "an insert field holds the refused mark";
+      words[f][t] = kAgeOfFapType[f] == 0 ? kRefusedMark : w.word(kInsertWord);
+    }
   }
   return words;
 }
 template <std::size_t kColumn>
-static constexpr auto kAgeWords = makeAgeWords<kColumn>();
+static constexpr auto kInsertWords = makeInsertWords<kColumn>();
 
 [[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
 // The address as one number, first byte highest, in bits 16 to 63 (kMacValueShift) and 0 below:
@@ -211,13 +197,10 @@ template <std::size_t kColumn, bool kInsert>
   const DestRow& dest = kDestRows<kColumn, kInsert>[kDestClassOfIdType[r.destId.idType()]];
   U64 insertBits = 0;
   if constexpr (kInsert) {
-    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus: the
-    // age where the row has the age field, every other bit of the row as it is.
-    const U64 row = kInsertRows<kColumn>[Bridging::entryTypeValue(entryType)];
-    const U64 age = kAgeWords<kColumn>[oldestFap];
-    if ((row & dest.refusedInsertBits) != 0 || age == 0) [[unlikely]]
+    // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus
+    insertBits = kInsertWords<kColumn>[oldestFap][Bridging::entryTypeValue(entryType)];
+    if ((insertBits & dest.refusedInsertBits) != 0) [[unlikely]]
       return false;
-    insertBits = row & age;
   }
   W w;
   w.orWordIs(0, first);
