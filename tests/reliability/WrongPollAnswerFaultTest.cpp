@@ -12,6 +12,7 @@
 #include <set>
 
 #include "tests/poller/PollWorld.h"
+#include "tests/reliability/LoadedAgentSwitch.h"
 
 namespace {
 
@@ -102,4 +103,59 @@ TEST(WrongPollAnswerFault, WrittenCountAboveWhatTheChipWroteDecodesNoStaleRecord
   w.sim.coprocessor().pollAnswerIs(kFap, Sim::SimPollAnswer{std::nullopt, std::nullopt, 5000, std::nullopt});
   w.poll();
   EXPECT_EQ(w.table->macEntry(Bridging::MacVlanPair{mac(2), 10}), nullptr) << "a record of the earlier poll";
+}
+
+// The same faults through the whole agent: while the updater chip answers its polls wrongly,
+// its table changes (hosts learned and lost) and static entries are written. A poll with a bad
+// opcode, in every chunk or one, neither takes a learned host out of macTableIn nor brings one
+// in; every other answer leaves macTableIn holding exactly the hosts the chip holds.
+TEST(WrongPollAnswerFault, ThroughTheAgentAnIncompletePollChangesNothingAndTheOthersSyncExactly) {
+  constexpr U32 kSeed = 778;
+  std::printf("WrongPollAnswerFault agent seed %u\n", kSeed);
+  std::mt19937 rng(kSeed);
+  ReliabilityTest::LoadedAgentSwitch w(ReliabilityTest::LoadConfig{});
+  Sim::SimChip& chip = w.sim.chip(ReliabilityTest::LoadedAgentSwitch::kUpdater);
+  const auto learnedInTable = [&] {
+    std::set<Bridging::MacVlanPair> keys;
+    for (const auto& [k, e] : w.sm().macTableIn()->macEntry()) {
+      if (e.entryType() != Bridging::EntryType::configuredStatic) keys.insert(k);
+    }
+    return keys;
+  };
+  const auto learnedInChip = [&] {
+    std::set<Bridging::MacVlanPair> keys;
+    for (const Sim::SimMacEntry& e : chip.entries()) {
+      if (!e.swProgrammed()) keys.insert({e.mac(), e.vsi()});
+    }
+    return keys;
+  };
+  U32 incomplete = 0;
+  for (U32 round = 1; round <= 80; ++round) {
+    SCOPED_TRACE("seed " + std::to_string(kSeed) + " round " + std::to_string(round));
+    for (U32 n = rng() % 12; n > 0; --n) w.learn(rng() % 200, static_cast<U16>(4 + rng() % 5));
+    for (U32 n = rng() % 6; n > 0; --n) {
+      const Bridging::MacVlanPair k = ReliabilityTest::learnedKey(rng() % 200);
+      chip.entryDel(k.mac, static_cast<U16>(k.vlanId));
+    }
+    for (U32 n = rng() % 6; n > 0; --n) w.staticIs(rng() % 100, rng() % 3 != 0);
+    const U32 kind = rng() % 4;
+    Sim::SimPollAnswer answer;
+    if (kind == 1) answer.opcode = 0x20;
+    if (kind == 2) answer = Sim::SimPollAnswer{0x3e, std::nullopt, std::nullopt, 0};  // the chunk at index 0 only
+    if (kind == 3) answer.found = static_cast<U32>(rng());
+    w.sim.pollAnswerIs(ReliabilityTest::LoadedAgentSwitch::kUpdater, answer);
+    const std::set<Bridging::MacVlanPair> before = learnedInTable();
+    const U64 polls = w.sm().macAddrPollHelper()->completedVersion();
+    w.step(0.25);
+    ASSERT_GT(w.sm().macAddrPollHelper()->completedVersion(), polls);
+    if (kind == 1 || kind == 2) {
+      ++incomplete;
+      ASSERT_TRUE(learnedInTable() == before) << "an incomplete poll changed macTableIn";
+    } else {
+      ASSERT_TRUE(learnedInTable() == learnedInChip()) << "answer kind " << kind;
+    }
+  }
+  w.sim.pollAnswerIs(ReliabilityTest::LoadedAgentSwitch::kUpdater, Sim::SimPollAnswer{});
+  w.expectSettledAndAgreeing();
+  std::printf("WrongPollAnswerFault agent: 80 polls, %u incomplete\n", incomplete);
 }
