@@ -124,8 +124,6 @@ constexpr std::array<DestRow, kDestClasses> makeDestRows() {
   }
   return rows;
 }
-template <std::size_t kColumn, bool kInsert>
-static constexpr auto kDestRows = makeDestRows<kColumn, kInsert>();
 constexpr std::array<U8, 256> makeDestClassOfIdType() {
   std::array<U8, 256> classes{};
   classes.fill(kPortClass);
@@ -134,7 +132,17 @@ constexpr std::array<U8, 256> makeDestClassOfIdType() {
   classes[idTypeOf(DestIdType::lag)] = kLagClass;
   return classes;
 }
-static constexpr auto kDestClassOfIdType = makeDestClassOfIdType();
+// The class's row per id type, so that a fill finds its row with one index.
+template <std::size_t kColumn, bool kInsert>
+constexpr std::array<DestRow, 256> makeDestRowOfIdType() {
+  const auto rows = makeDestRows<kColumn, kInsert>();
+  const auto classes = makeDestClassOfIdType();
+  std::array<DestRow, 256> byIdType{};
+  for (U32 t = 0; t < byIdType.size(); ++t) byIdType[t] = rows[classes[t]];
+  return byIdType;
+}
+template <std::size_t kColumn, bool kInsert>
+static constexpr auto kDestRowOfIdType = makeDestRowOfIdType<kColumn, kInsert>();
 
 // The age status of a fresh entry that ages, by the FAP type of the oldest chip in the system;
 // 0 for a FAP type that has none.
@@ -194,7 +202,7 @@ template <std::size_t kColumn, bool kInsert>
 [[gnu::always_inline]] inline bool encodeOn(U8* buf, U64 first, const Request& r, Bridging::EntryType entryType,
                                             U32 oldestFap) {
   using W = MessageWords<kColumn>;
-  const DestRow& dest = kDestRows<kColumn, kInsert>[kDestClassOfIdType[r.destId.idType()]];
+  const DestRow& dest = kDestRowOfIdType<kColumn, kInsert>[r.destId.idType()];
   U64 insertBits = 0;
   if constexpr (kInsert) {
     // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus
