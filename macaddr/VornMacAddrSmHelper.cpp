@@ -34,7 +34,8 @@ VornMacAddrSmHelper::VornMacAddrSmHelper(
       mactInfo_(mactInfo),
       lagDestIdMapping_(lagDestIdMapping),
       macTableIn_(macTableIn),
-      macLearningDir_(macLearningDir) {}
+      macLearningDir_(macLearningDir),
+      lagDestIdRule_([this](const Hardware::Vorn::LagDestinationId& d) { return destIdFromLagDestId(d); }) {}
 
 void VornMacAddrSmHelper::hwInit() { QTRACE(macAddrSmTrace(), 1, "VornMacAddrSmHelper::hwInit"); }
 
@@ -125,9 +126,7 @@ DestinationId VornMacAddrSmHelper::destIdFromLagDestId(const Hardware::Vorn::Lag
 }
 
 DestinationId VornMacAddrSmHelper::destIdFromIntf(Ovix::IntfId intf) {
-  return Hardware::VornMact::destIdFromIntf(vornStatus(), intf, [this](const Hardware::Vorn::LagDestinationId& d) {
-    return destIdFromLagDestId(d);
-  });
+  return Hardware::VornMact::destIdFromIntf(vornStatus(), intf, lagDestIdRule_);
 }
 
 VornMacAddrSmHelper::FlushPurge VornMacAddrSmHelper::flushPurge(bool allVlans, bool anyDest) {

@@ -7,6 +7,7 @@
 
 #include "agent/VornMactInfo.h"
 #include "macaddr/MacHostTable.h"
+#include "macaddr/VornDestination.h"
 #include "macaddr/VornMacAddrSmHelperBase.h"
 #include "platform/ixo/MacTable.h"
 #include "platform/schanaccel/CmdRingConfig.h"
@@ -89,6 +90,8 @@ class VornMacAddrSmHelper : public VornMacAddrSmHelperBase {
   Qor::Ptr<const LagDestIdMapping> lagDestIdMapping_;
   Qor::Ptr<IxoTypes::MacTable> macTableIn_;
   Qor::Ptr<Hardware::Vorn::Feature::MacLearning> macLearningDir_;
+  // This helper's own LAG rule for destIdFromIntf, made once: every host add asks for it.
+  LagDestIdRule lagDestIdRule_;
 };
 
 }  // namespace Hardware::VornMact
