@@ -178,6 +178,19 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
       }
     }
   }
+  // The shadow's hosts learned on the LAG follow its destination too: the chip may learn them
+  // again on the new one before a poll, which leaves macTableIn as it was, and a re-download
+  // would write the old destination back.
+  if (shadowTable_ && shadowTable_->initialized() && macTableIn_) {
+    for (const auto& [key, entry] : macTableIn_->macEntry()) {
+      if (entry.intf() != lag || Bridging::isEntryTypeConfigured(entry.entryType())) continue;
+      const Bridging::HostKey hostKey{static_cast<Bridging::Fid>(key.vlanId), key.mac};
+      const U32 idx = shadowTable_->hasEntry(hostKey);
+      if (idx == 0) continue;
+      const MacShadowEntry held = shadowTable_->arrayEntry(idx);
+      if (held.destination != dest) shadowTable_->addEntry(MacShadowEntry{hostKey, dest, held.entryType});
+    }
+  }
   if (!Mlag::isMlagPeerState(mlagStatus_.get()) || !mlagHostTable_) return;
   for (const auto& [key, host] : mlagHostTable_->hostEntry()) {
     if (host.intf.name() == lag.name()) reprogram(key.mac, key.vlanId, host.entryType);

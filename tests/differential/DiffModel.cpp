@@ -42,7 +42,8 @@ void DiffModel::apply(const Op& op) {
   switch (op.kind) {
     case OpKind::staticSet:
       statics_[k] = op.arg;
-      learned_.erase(k);
+      for (auto& chip : learned_) chip.erase(k);
+      shadowLearned_.erase(k);
       staticChanged_.insert(k);
       break;
     case OpKind::staticDel:
@@ -56,28 +57,56 @@ void DiffModel::apply(const Op& op) {
       remotes_.erase(k);
       break;
     case OpKind::learn:
-      if (pendingFlushes_.empty() && !statics_.contains(k) && !staticChanged_.contains(k)) learned_[k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+    case OpKind::learnLag: {
+      if (!pendingFlushes_.empty() || statics_.contains(k) || staticChanged_.contains(k)) break;
+      if (detached_ == kUpdaterChip) break;
+      // A frame on a member port of Port-Channel1 is learned on the LAG.
+      const bool onLag =
+          op.kind == OpKind::learnLag || (op.arg < kFirstPort + 2u && lagMembers_.contains(op.arg - kFirstPort));
+      if (!onLag) {
+        learned_[0][k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
+      } else if (!lagMembers_.empty()) {
+        learned_[0][k] = Learned{0, kLearnedAge, lagId_};
+      }
       break;
+    }
     case OpKind::aging:
       agingPass();
       break;
     case OpKind::flush:
-      pendingFlushes_.push_back(op);
+      if (detached_ == 0) pendingFlushes_.emplace_back(op, lagId_);
       break;
     case OpKind::quiesce:
-      for (const Op& f : pendingFlushes_) flush(f);
-      pendingFlushes_.clear();
-      staticChanged_.clear();
+      if (detached_ != 0) {
+        synchronise();
+        download(detached_, false);
+      }
+      synchronise();
+      break;
+    case OpKind::attach:
+      if (detached_ == 0) break;
+      synchronise();
+      download(detached_, false);
+      break;
+    case OpKind::detach:
+      if (detached_ != 0) break;
+      synchronise();
+      detached_ = op.chip;
+      break;
+    case OpKind::redownload:
+      synchronise();
+      download(op.chip, true);
       break;
     case OpKind::parity:
       // The recovery writes the shadow's entries back and removes what software never wrote;
-      // the chip's own entries it keeps, except the one the damage took.
-      // The recovery then asks for an aging pass.
-      if (op.chip == DiffTest::kUpdaterChip && op.damage == kLost) learned_.erase(k);
-      agingPass();
+      // the chip's own entries it keeps, except the one the damage took. The recovery then
+      // asks for an aging pass. A detached chip has no recovery: the download when it comes
+      // back repairs it.
+      if (op.damage == kLost) learned_[op.chip - 1].erase(k);
+      if (detached_ != op.chip) agingPass();
       break;
     case OpKind::lagDest:
-      lagId_ = op.arg;
+      if (detached_ == 0) lagId_ = op.arg;
       break;
     case OpKind::vlanCpu:
       if (op.arg == 0) {
@@ -96,7 +125,17 @@ void DiffModel::apply(const Op& op) {
         routerMacs_.erase(k);
       }
       break;
-    case OpKind::lagMember:  // no host is learned on the LAG; its static entries stay
+    case OpKind::lagMember:
+      // The LAG's static entries stay; when its last member leaves, what it learned is flushed.
+      // No member leaves while a chip is detached, as that flush would not reach it.
+      if (op.damage == 0 && detached_ != 0) break;
+      synchronise();
+      if (op.damage != 0) {
+        lagMembers_.insert(op.arg);
+      } else if (lagMembers_.erase(op.arg) != 0 && lagMembers_.empty()) {
+        pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, 5}, lagId_);
+      }
+      break;
     case OpKind::poll:
     case OpKind::hold:
     case OpKind::release:
@@ -104,24 +143,65 @@ void DiffModel::apply(const Op& op) {
   }
 }
 
-// A chip learns with age status 7; each pass lowers it and removes an entry at 0.
+// Completions released and the polls done: the flushes asked for have run.
+void DiffModel::synchronise() {
+  // A destination of Port-Channel1's past that the poll finds on the updater names no LAG: the
+  // poll flushes it from every chip.
+  std::set<U32> stale;
+  for (const auto& [key, l] : learned_[0]) {
+    if (l.port == 0 && l.lag != lagId_) stale.insert(l.lag);
+  }
+  if (detached_ != kUpdaterChip) {
+    for (auto& held : learned_) {
+      std::erase_if(held, [&stale](const auto& kv) { return kv.second.port == 0 && stale.contains(kv.second.lag); });
+    }
+  }
+  for (const auto& [f, lag] : pendingFlushes_) flush(f, lag);
+  pendingFlushes_.clear();
+  staticChanged_.clear();
+  // The polls bring what the updater holds into the shadow; a detached updater is not polled.
+  if (detached_ != kUpdaterChip) shadowLearned_ = learned_[0];
+}
+
+// A download writes every entry of the shadow over what the chip holds (nothing, when its
+// table was cleared), the learned hosts the polls brought in too, afresh; the rewrite after it
+// keeps them.
+void DiffModel::download(U8 chip, bool cleared) {
+  auto& held = learned_[chip - 1];
+  if (cleared) held.clear();
+  for (const auto& [key, l] : shadowLearned_) {
+    held[key] = l;
+    held[key].age = kLearnedAge;
+  }
+  if (detached_ == chip) detached_ = 0;
+}
+
+// A chip learns with age status 7; each pass lowers it and removes an entry at 0. The pass
+// reaches the attached chips only.
 void DiffModel::agingPass() {
-  for (auto it = learned_.begin(); it != learned_.end();) {
-    if (it->second.age == 0) {
-      it = learned_.erase(it);
-    } else {
-      --it->second.age;
-      ++it;
+  for (U8 chip = 1; chip <= 2; ++chip) {
+    if (detached_ == chip) continue;
+    auto& held = learned_[chip - 1];
+    for (auto it = held.begin(); it != held.end();) {
+      if (it->second.age == 0) {
+        it = held.erase(it);
+      } else {
+        --it->second.age;
+        ++it;
+      }
     }
   }
 }
 
-// A flush takes the chip-learned entries of its VLAN on its port; a LAG holds none of them.
-void DiffModel::flush(const Op& f) {
-  std::erase_if(learned_, [&f](const auto& kv) {
+// A flush takes the chip-learned entries of its VLAN on its port, or on Port-Channel1's
+// destination when the flush was asked for (lag).
+void DiffModel::flush(const Op& f, U32 lag) {
+  for (auto& held : learned_) std::erase_if(held, [&f, lag](const auto& kv) {
+    const Learned& l = kv.second;
     const bool vlan = f.vlan == 0 || kv.first.vlan == f.vlan;
-    const bool intf = f.arg == 0 || (f.arg <= 4 && kv.second.port == kFirstPort + f.arg - 1);
-    return vlan && intf;
+    const bool port = f.arg <= 4 && l.port != 0 && l.port == kFirstPort + f.arg - 1;
+    const bool onLag = f.arg == 5 && l.port == 0 && l.lag == lag;
+    return vlan && (f.arg == 0 || port || onLag);
   });
 }
 
@@ -158,8 +238,18 @@ TableView DiffModel::expected() const {
     v["shadow"].insert(key + " remoteConfigured DestinationId(" + std::to_string(fec) + ", 5)");
     v["macTableIn"].insert(key + " Vxlan1 remoteConfigured");
   }
-  for (const auto& [k, l] : learned_) {
+  for (const auto& [k, l] : learned_[1]) {
+    const std::string at = l.port == 0 ? "lag " + hex(0xC000 | l.lag) : "port " + std::to_string(l.port);
+    v["chip2"].insert(keyText(k.host, k.vlan) + " " + at + " dyn");
+  }
+  for (const auto& [k, l] : learned_[0]) {
     const std::string key = keyText(k.host, k.vlan);
+    if (l.port == 0) {
+      v["chip1"].insert(key + " lag " + hex(0xC000 | l.lag) + " dyn");
+      v["macTableIn"].insert(key + " " + kStaticIntfs[4] + " learnedDynamic");
+      v["shadow"].insert(key + " learnedDynamic DestinationId(" + std::to_string(0xC000 | l.lag) + ", 3)");
+      continue;
+    }
     v["chip1"].insert(key + " port " + std::to_string(l.port) + " dyn");
     v["macTableIn"].insert(key + " Ethernet" + std::to_string(l.port - kFirstPort + 1) + " learnedDynamic");
     // The poller writes the learned hosts into the bridging status, whose hosts the shadow takes.

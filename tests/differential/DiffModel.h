@@ -3,9 +3,11 @@
 // set of text rows, so agent and model compare exactly and a difference prints readably.
 #pragma once
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/differential/DiffOp.h"
@@ -21,8 +23,10 @@ class DiffModel {
   TableView expected() const;
 
  private:
-  void flush(const Op& f);
+  void flush(const Op& f, U32 lag);
   void agingPass();
+  void synchronise();
+  void download(U8 chip, bool cleared);
 
   struct Key {
     U8 host;
@@ -30,19 +34,24 @@ class DiffModel {
     friend auto operator<=>(const Key&, const Key&) = default;
   };
   struct Learned {
-    U16 port;
+    U16 port;     // 0 on Port-Channel1
     U8 age;
+    U32 lag = 0;  // on Port-Channel1: its LAG id when learned
   };
   std::map<Key, U32> statics_;  // interface index
   std::map<Key, U32> remotes_;  // FEC
-  std::map<Key, Learned> learned_;
+  // The dynamic entries of chip 1 (learned from traffic) and of chip 2 (written by downloads).
+  std::array<std::map<Key, Learned>, 2> learned_;
+  std::map<Key, Learned> shadowLearned_;  // the updater's, as the last poll brought them in
   // Flushes run at the next poll, so they take what was learned up to then.
-  std::vector<Op> pendingFlushes_;
+  std::vector<std::pair<Op, U32>> pendingFlushes_;  // with Port-Channel1's LAG id then
   std::set<Key> staticChanged_;  // since the last quiescent point
   U32 lagId_ = kLagIds[0];        // Port-Channel1's
   std::map<U16, bool> vlans_;     // configured VLANs: whether "Cpu" is a member
   U8 bridgeMac_ = 0;              // none at the start
   std::set<Key> routerMacs_;      // the union's entries
+  std::set<U32> lagMembers_{0, 1};  // Port-Channel1's, by index into kStaticIntfs
+  U8 detached_ = 0;                 // the chip whose coprocessor is detached; 0: none
 };
 
 // The row texts shared by the model and the agent's side.

@@ -6,7 +6,8 @@ namespace DiffTest {
 namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
-                                      "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce"};
+                                      "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce",
+                                      "redownload", "detach",   "attach",    "learnLag"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -48,6 +49,11 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan << (op.arg != 0 ? " added" : " removed");
     case OpKind::release:
       return os << " " << op.arg;
+    case OpKind::redownload:
+    case OpKind::detach:
+      return os << " chip " << unsigned{op.chip};
+    case OpKind::learnLag:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
     default:
       return os;
   }
@@ -56,7 +62,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
-  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3};
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
@@ -117,6 +123,13 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         break;
       case OpKind::release:
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);
+        break;
+      case OpKind::redownload:
+      case OpKind::detach:
+        op.chip = static_cast<U8>(std::uniform_int_distribution<int>(1, 2)(rng));
+        break;
+      case OpKind::learnLag:
+        op.host = pick(rng, kLearnHosts);
         break;
       default:
         break;

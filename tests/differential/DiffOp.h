@@ -27,6 +27,10 @@ enum class OpKind : U8 {
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
+  redownload,  // a chip's table cleared and its coprocessor downloaded again: the agent rewrites it
+  detach,      // a chip's coprocessor detached, when no other is
+  attach,      // the detached coprocessor attached again (a new download generation)
+  learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
 };
 
 struct Op {
@@ -34,7 +38,7 @@ struct Op {
   U8 host = 0;  // the MAC's last byte
   U16 vlan = 10;
   U32 arg = 0;  // interface index, system port, FEC, or batch count; a flush's interface index + 1
-  U8 chip = 0;  // the damaged chip of a parity error
+  U8 chip = 0;  // the damaged chip of a parity error; the chip of a re-download or a detach
   U8 damage = 0;  // a parity error's Damage; for a LAG member, 1 joins and 0 leaves
 };
 
@@ -54,6 +58,13 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // quiescent point is left out on both sides, as whether the chip saw the change first is a
 // matter of timing. For the same reason no host is learned while a flush waits for its poll:
 // when a flush runs once completions are held is timing too.
+//
+// A coprocessor that is detached takes no commands: the agent sends its work to the chips
+// still attached and rewrites the chip from the shadow when it comes back. So an aging pass
+// (asked for or after a parity recovery) does not reach the updater while it is detached, and
+// a parity error on a detached chip is recovered by that rewrite only. A flush is left out
+// while the updater is detached, and the updater is not detached while a flush waits: which
+// poll of the chip starts the flush is timing.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};

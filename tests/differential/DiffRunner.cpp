@@ -6,6 +6,7 @@
 #include "platform/qor/ActivityManager.h"
 #include "platform/sim/SimLearning.h"
 #include "tests/differential/DiffWorld.h"
+#include "registers/VornMactCpuRequestRequest.h"
 #include "tests/macaddr/MacAddrTestWorld.h"
 #include "tests/poller/PollWorld.h"
 
@@ -79,7 +80,9 @@ std::string differenceOf(const TableView& agent, const TableView& model) {
   return os.str();
 }
 
-void quiesce(DiffWorld& w) {
+// Completions released, and two polls: the first starts the flushes queued since the last,
+// the second reads their result.
+void synchronise(DiffWorld& w) {
   auto& cop = w.sim;
   cop.holdCompletionsIs(false);
   while (cop.heldBatches() != 0) {
@@ -87,9 +90,16 @@ void quiesce(DiffWorld& w) {
     w.run();
   }
   w.run();
-  // The first poll starts the flushes queued since the last; the second reads their result.
   w.nextPoll();
   w.nextPoll();
+}
+
+// The chip whose coprocessor is detached; 0 when none is.
+U8 detachedChip(const DiffWorld& w) {
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    if (!w.attached(fap)) return fap;
+  }
+  return 0;
 }
 
 // The damage of a parity error, done straight to the chip's table.
@@ -116,11 +126,23 @@ void damage(DiffWorld& w, const Op& op) {
   }
 }
 
+// The updater chip learns a host on a LAG from traffic: a dynamic entry to the LAG's
+// destination, as the chip writes one.
+void lagLearn(Sim::SimChip& chip, const Ovix::EthAddr& mac, U16 vlan, U32 lagId) {
+  Sim::SimMacEntry e = Sim::SimMacEntry::of(chip.chipType(), mac, vlan, 0xC000 | lagId, true, 7);
+  Sim::SimMacEntry::Record record = e.record();
+  Hardware::VornMactCpuRequestRequest v(chip.chipType(), record.data(), Sim::SimMacEntry::kRecordBytes, true, 0);
+  v.lemReqPayloadSysportBitIs(1);
+  v.lemReqPayloadHwLagBitsIs(3);
+  chip.entryIs(Sim::SimMacEntry(chip.chipType(), record));
+}
+
 // What the operations since the last quiescent point leave to timing: the hosts whose static
 // entry changed, and whether a flush waits.
 struct SinceQuiesce {
   std::set<std::pair<U8, U16>> staticChanged;
   bool flushWaits = false;
+  bool lagDestChanged = false;
 };
 
 void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
@@ -143,17 +165,28 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
         w.helper().removeHost(key, Bridging::EntryType::remoteConfigured);
       }
       break;
-    case OpKind::learn: {
+    case OpKind::learn:
+    case OpKind::learnLag: {
       Sim::SimChip& chip = w.sim.chip(kUpdater);
       const auto held = chip.entry(key.mac, op.vlan);
-      if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan})) break;
-      if (!held || !held->swProgrammed()) Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
+      if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan}) || !w.attached(kUpdater)) break;
+      if (held && held->swProgrammed()) break;
+      // A frame on a member port of Port-Channel1 is learned on the LAG.
+      const bool onLag = op.kind == OpKind::learnLag ||
+                         (op.arg < kFirstPort + 2u && w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg - kFirstPort]) !=
+                                                          Hardware::Vorn::kNoLagMemberId);
+      if (!onLag) {
+        Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
+      } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0) {
+        lagLearn(chip, key.mac, op.vlan, w.chipStatus->lagStatus(kStaticIntfs[4])->lagId);
+      }
       break;
     }
     case OpKind::aging:
       w.agingPass();
       break;
     case OpKind::flush:
+      if (detachedChip(w) != 0) break;
       since.flushWaits = true;
       if (op.arg == 0) {
         if (op.vlan == 0) {
@@ -172,14 +205,23 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
+      if (detachedChip(w) != 0) break;
+      since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
       break;
     case OpKind::lagMember:
+      if (op.damage == 0 && detachedChip(w) != 0) break;
+      synchronise(w);
+      since = SinceQuiesce{};
       if (op.damage != 0) {
         w.chipStatus->lagMemberIdIs(kStaticIntfs[4], kStaticIntfs[op.arg], static_cast<U16>(op.arg));
       } else {
+        const bool member = w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg]) !=
+                            Hardware::Vorn::kNoLagMemberId;
         w.chipStatus->lagMemberIdDel(kStaticIntfs[4], kStaticIntfs[op.arg]);
+        // The last member gone, the LAG's learned entries are flushed at the next poll.
+        if (member && w.chipStatus->lagMemberCount(kStaticIntfs[4]) == 0) since.flushWaits = true;
       }
       break;
     case OpKind::vlanCpu:
@@ -212,11 +254,36 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.sim.releaseBatches(op.arg);
       break;
     case OpKind::quiesce:
-      quiesce(w);
+      if (const U8 fap = detachedChip(w)) {
+        synchronise(w);
+        w.download(fap);
+      }
+      synchronise(w);
       since = SinceQuiesce{};
       break;
     case OpKind::poll:
-      w.nextPoll();
+      if (!since.lagDestChanged) w.nextPoll();
+      break;
+    case OpKind::redownload:
+      // At a quiescent point, so that the shadow holds what the updater learned.
+      synchronise(w);
+      since = SinceQuiesce{};
+      w.sim.chip(op.chip).entryDelAll();
+      w.download(op.chip);
+      DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      break;
+    case OpKind::detach:
+      if (detachedChip(w) != 0) break;
+      synchronise(w);
+      since = SinceQuiesce{};
+      w.detach(op.chip);
+      break;
+    case OpKind::attach:
+      if (const U8 fap = detachedChip(w)) {
+        synchronise(w);
+        since = SinceQuiesce{};
+        w.download(fap);
+      }
       break;
   }
   w.run();

@@ -49,6 +49,13 @@ TEST(Differential, ListsOfMendedFaultsAgree) {
         {OpKind::poll},
         {OpKind::staticSet, 4, 20, 4},
         {OpKind::quiesce}}},
+      {"a host learned on Port-Channel1 again under its new destination before a poll has that destination in the "
+       "shadow (seed 1)",
+       {{OpKind::learn, 24, 10, 17},
+        {OpKind::quiesce},
+        {OpKind::lagDest, 0, 10, 6},
+        {OpKind::learnLag, 24, 10},
+        {OpKind::quiesce}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
