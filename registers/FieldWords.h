@@ -81,13 +81,6 @@ class FieldWords {
     }(std::make_index_sequence<kWords>{});
   }
 
-  // Only the words of kWordMask (bit i for word i), for another image whose other words are 0.
-  template <U32 kWordMask>
-  constexpr void orWordsIs(const FieldWords& other) {
-    [&]<std::size_t... kI>(std::index_sequence<kI...>) {
-      ((words_[kI] |= (kWordMask >> kI) & 1U ? other.words_[kI] : 0U), ...);
-    }(std::make_index_sequence<kWords>{});
-  }
   // ORs bits into one word, for bits a table built with the same layout holds.
   constexpr void orWordIs(std::size_t i, Word bits) { words_[i] |= bits; }
 
