@@ -210,6 +210,27 @@ TEST(MactSchanCpuRequestCmd, TracedFillTracesOnceAndWritesTheUntracedBytes) {
   }
 }
 
+// A traced insert that the fill refuses traces the fill and the dynamic entry once each before
+// it stops, on chip types of both columns.
+TEST(MactSchanCpuRequestCmd, TracedRefusedInsertTracesOnceBeforeItStops) {
+  auto cmd = makeCmd(makeStatus(), kMac, 100, DestinationId::drop(), EntryType::peerDynamic);
+  for (Hardware::ChipType chipType : {3U, 5U}) {
+    SCOPED_TRACE(chipType);
+    Qor::TraceCapture trace("VornMactSchanTypes", 9);
+    try {
+      fillAsRing(*cmd, chipType);
+      ADD_FAILURE() << "no stop";
+    } catch (const Qor::FatalAssertion& e) {
+      EXPECT_EQ(e.text(), "destId().idType() != Vorn::DestinationId::drop()");
+    }
+    const auto lines = trace.lines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[0].find("MactSchanCpuRequestCmd::fillSchanCmdlet mac: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("MactSchanCpuRequestMacAddCmd::fillSchanCmdlet dynamic entryType: "), std::string::npos)
+        << lines[1];
+  }
+}
+
 TEST(MactSchanCpuRequestCmd, VerifyHookFindsACorruptedMessage) {
   auto cmd = makeCmd(makeStatus(), kMac, 100, DestinationId(0xC005, 3), EntryType::configuredStatic);
   const Corruption kCorruptions[] = {
