@@ -137,8 +137,7 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
 }
 
 bool CmdRingRunner::advance(Batch& b) {
-  const U32 cmdCount = b.cmds->cmdCount();
-  while (b.nextCmd < cmdCount) {
+  while (b.nextCmd < b.cmds->cmdCount()) {
     if (!b.chipsKnown) {
       SchanCmdBase& cmd = *b.cmds->cmd(b.nextCmd);
       const Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes = cmd.fapMaskTypesList();
@@ -154,13 +153,6 @@ bool CmdRingRunner::advance(Batch& b) {
     if (b.nextChip < b.chips.size()) return true;
     ++b.nextCmd;
     b.chipsKnown = false;
-    // The commands of a long batch were made long before they run and are out of the cache:
-    // start loading one a few places ahead.
-    if (b.nextCmd + kPrefetchAhead < cmdCount) {
-      const char* ahead = reinterpret_cast<const char*>(b.cmds->cmd(b.nextCmd + kPrefetchAhead).get());
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
   }
   return false;
 }

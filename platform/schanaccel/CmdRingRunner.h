@@ -51,10 +51,8 @@ class CmdRingRunner {
   U32 busySlots() const { return busySlots_; }
 
  private:
-  // Messages handed to the engine at most at once, and how many commands ahead of the one
-  // being written the runner starts loading a command.
+  // Messages handed to the engine at most at once.
   static constexpr std::size_t kPartMessages = 256;
-  static constexpr U32 kPrefetchAhead = 8;
   // What decides a command's target chips: the chips of its fapmask among the targets, the
   // source of its chip types and its mask-type list. Consecutive commands alike (a batch
   // usually shares one fapmask) share one resolution.

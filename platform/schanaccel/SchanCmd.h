@@ -154,19 +154,6 @@ inline CmdletHeader decodeCmdletHeader(const U8* buf, U32 hver) {
 // An ordered list of commands.
 class SchanCmds : public Qor::PtrInterface {
  public:
-  // Releases the commands in order. Those of a long list went out of the cache while it ran:
-  // each release starts loading one a few places ahead.
-  ~SchanCmds() override {
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < cmds_.size(); ++i) {
-      if (i + kAhead < cmds_.size()) {
-        const char* ahead = reinterpret_cast<const char*>(cmds_[i + kAhead].get());
-        __builtin_prefetch(ahead, 1);
-        __builtin_prefetch(ahead + 64, 1);
-      }
-      cmds_[i] = nullptr;
-    }
-  }
   void cmdIs(const Qor::Ptr<SchanCmdBase>& cmd) { cmds_.push_back(cmd); }
   // Room for n commands in all, so that a list known to grow long is not copied as it grows.
   void reserve(U32 n) { cmds_.reserve(n); }
