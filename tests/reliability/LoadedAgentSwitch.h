@@ -2,10 +2,11 @@
 // back-pressure tests: two chips, polling on, whole-table traversals shrunk to a thirty-second
 // of the table (VORNMACT_HW_CHUNKS), and the ring size and backlog limits a test asks for.
 // The load is static entries written and removed through the chip helper, hosts the updater
-// chip learns from traffic, VLAN flushes and the polls of the poll timer. While it runs, the
-// world watches every turn of the loop: the MAC writer's inserts and deletes and the flush
-// writer's flushes as they are sent and as they complete (their trace lines, key by key), the
-// stalls and resumes of both writers, and the most work that waited at once.
+// chip learns from traffic, VLAN flushes, MAC table parity interrupts of either chip and the
+// polls of the poll timer; each chip has its own coprocessor. While it runs, the world watches
+// every turn of the loop: the inserts and deletes of the MAC writer and of parity recoveries
+// and the flush writer's flushes as they are sent and as they complete (their trace lines, key
+// by key), the stalls and resumes of both writers, and the most work that waited at once.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,21 +46,33 @@ inline std::string keyText(const MacVlanPair& k) {
 }
 
 // The writers' trace lines of sent and completed commands, kept per key as they are written
-// (levels 6 and 7 of "VornMacAddrSm" only, for the ledger's life).
+// (levels 6 and 7 of "VornMacAddrSm" and level 7 of "VornMactParityHandlerSm" only, for the
+// ledger's life). The MAC writer's completion handler runs first on the ring it shares with
+// the parity handler, so it reports the recoveries' inserts as they complete too.
 class CommandLedger {
  public:
-  CommandLedger() : facility_(Qor::traceFacility("VornMacAddrSm")), levels_(facility_.levels()) {
+  CommandLedger()
+      : facility_(Qor::traceFacility("VornMacAddrSm")),
+        parityFacility_(Qor::traceFacility("VornMactParityHandlerSm")),
+        levels_(facility_.levels()),
+        parityLevels_(parityFacility_.levels()) {
     facility_.levelsIs((1U << 6) | (1U << 7));
+    parityFacility_.levelsIs(1U << 7);
     previous_ = Qor::traceSinkIs([this](const Qor::TraceLine& line) { take(line); });
   }
   ~CommandLedger() {
     Qor::traceSinkIs(previous_);
     facility_.levelsIs(levels_);
+    parityFacility_.levelsIs(parityLevels_);
   }
   CommandLedger(const CommandLedger&) = delete;
   CommandLedger& operator=(const CommandLedger&) = delete;
 
-  void flushRequested(S32 vlan) { flushWaits_.insert(vlan); }
+  // A flush of every VLAN (vlan 0) takes the place of the flushes still queued.
+  void flushRequested(S32 vlan) {
+    if (vlan == 0) flushWaits_.clear();
+    flushWaits_.insert(vlan);
+  }
 
   // Inserts and deletes sent and not completed, by key; a completion without its command is
   // counted as a duplicate.
@@ -67,6 +80,8 @@ class CommandLedger {
   U64 macSent() const { return macSent_; }
   U64 macCompleted() const { return macCompleted_; }
   U64 duplicates() const { return duplicates_; }
+  // Inserts of parity recoveries among those sent.
+  U64 recoveryInserts() const { return recoveryInserts_; }
   U64 flushesSent() const { return flushesSent_; }
   U64 flushCmdsCompleted() const { return flushCmdsCompleted_; }
   // VLANs whose flush was asked for and has not been sent since.
@@ -84,8 +99,15 @@ class CommandLedger {
     return text.substr(from, text.find(' ', from) - from);
   }
   void take(const Qor::TraceLine& line) {
-    if (line.facility != "VornMacAddrSm") return;
     const std::string& t = line.text;
+    if (line.facility == "VornMactParityHandlerSm") {
+      if (t.find(" Enqueue MAC add for mac:") != std::string::npos) {
+        sent(keyText(std::stoul(field(t, " vlan:")), field(t, " mac:")));
+        ++recoveryInserts_;
+      }
+      return;
+    }
+    if (line.facility != "VornMacAddrSm") return;
     static const std::string kAdding = " Adding mac entry vlan ", kRemove = " Remove mac entry vlan ";
     if (t.starts_with(kAdding)) {
       const std::string rest = t.substr(kAdding.size());  // "<vlan> mac <mac> dest ..."
@@ -117,10 +139,11 @@ class CommandLedger {
   }
 
   Qor::TraceFacility& facility_;
-  U32 levels_;
+  Qor::TraceFacility& parityFacility_;
+  U32 levels_, parityLevels_;
   Qor::TraceSink previous_;
   std::map<std::string, S64> macInFlight_;
-  U64 macSent_ = 0, macCompleted_ = 0, duplicates_ = 0, flushesSent_ = 0, flushCmdsCompleted_ = 0;
+  U64 macSent_ = 0, macCompleted_ = 0, duplicates_ = 0, recoveryInserts_ = 0, flushesSent_ = 0, flushCmdsCompleted_ = 0;
   std::set<S32> flushWaits_;
 };
 
@@ -147,7 +170,7 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   static constexpr U8 kUpdater = 1;
   static constexpr const char* kStaticIntf = "Ethernet2";
 
-  explicit LoadedAgentSwitch(const LoadConfig& c) : config_(c) {
+  explicit LoadedAgentSwitch(const LoadConfig& c) : AgentTest::AgentSwitchWorld(true), config_(c) {
     env.set("VORNMACT_HW_CHUNKS", "12");
     setOrUnset("VORNMACT_CMDRING_SIZE", c.ringSlots);
     setOrUnset("VORNMACT_MACADDR_BACKLOG_SIZE", c.macBacklog);
@@ -191,6 +214,11 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
     const MacVlanPair k = learnedKey(i);
     if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), port)) learnedAt_[keyText(k)] = ++learns_;
   }
+  // A MAC table parity interrupt of the chip.
+  void parity(U8 fap) {
+    sm_->mactInterruptData()->interruptLastReportedTimeIs({"Fap" + std::to_string(fap), 10468}, ++parities_);
+  }
+  U64 parities() const { return parities_; }
   // vlan 0 flushes every VLAN.
   void flush(U16 vlan) {
     ledger_->flushRequested(vlan);
@@ -232,8 +260,16 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   };
   // Every ring the agent made.
   const std::vector<Ring>& rings() const { return rings_; }
-  // Commands of one whole-table traversal (a poll or one flush request on one chip group).
+  // Commands of one whole-table traversal (a poll, a mark, a sweep, or one flush request on one
+  // chip group).
   static U32 traversalChunks() { return Hardware::VornMact::lemTraversalChunks(kChipType, true); }
+  // The most the main ring may hold: the MAC writer sends while fewer than its backlog are
+  // outstanding, at most every key at once; parity recoveries enqueue without a limit, each
+  // its inserts and a mark and a sweep.
+  U64 macOutstandingBound(U32 keys) const {
+    return sm_->macAddrSchanSm()->backlogSize() - 1 + U64{keys} + ledger_->recoveryInserts() +
+           2 * parities_ * traversalChunks();
+  }
 
   // After the load: completions flow, everything settles, and two polls run over the settled
   // chips. Then the chips, the shadow and macTableIn must agree with what was written, learned
@@ -343,6 +379,7 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   std::map<U32, bool> statics_;
   // When each host was last learned and when each VLAN was last flushed, in learns so far.
   U64 learns_ = 0;
+  U64 parities_ = 0;
   std::map<std::string, U64> learnedAt_;
   std::map<S32, U64> flushedAt_;
 };

@@ -1,6 +1,6 @@
 // Fault injection into the whole agent: the coprocessor completes nothing for four seconds
 // while static entries keep being written and removed, the updater chip keeps learning, VLANs
-// are flushed and the poll timer keeps running. The MAC writer must stop at its backlog limit,
+// are flushed, both chips report a MAC table parity error and the poll timer keeps running. The MAC writer must stop at its backlog limit,
 // no second poll may start while the first is out, and once completions flow again every
 // command sent completes exactly once and the chips, the shadow and macTableIn agree.
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST(StalledCoprocessorFault, WorkAskedForWhileNothingCompletesIsDoneOnceWhenCom
     for (U32 n = 0; n < kBurst; ++n) w.staticIs(rng() % kKeys, rng() % 4 != 0);
     for (U32 n = rng() % 4; n > 0; --n) w.learn(rng() % 300, static_cast<U16>(4 + rng() % 5));
     if (burst % 10 == 5) w.flush(static_cast<U16>(10 + rng() % 4));
+    if (burst == 12 || burst == 27) w.parity(burst == 12 ? 2 : LoadedAgentSwitch::kUpdater);
     w.step(0.1);
     ASSERT_EQ(w.sm().macAddrPollHelper()->completedVersion(), pollsBefore) << "a poll completed while nothing did";
   }
@@ -43,9 +44,10 @@ TEST(StalledCoprocessorFault, WorkAskedForWhileNothingCompletesIsDoneOnceWhenCom
   EXPECT_EQ(backlog, 1500U);
   EXPECT_TRUE(w.sm().macAddrSchanSm()->stalled());
   EXPECT_EQ(w.macWriter.stalls, 1U);
-  // A pass sends what waits only while fewer than the backlog are outstanding.
+  // A pass sends what waits only while fewer than the backlog are outstanding, and a burst
+  // comes before each pass.
   EXPECT_GE(w.maxMacOutstanding, backlog);
-  EXPECT_LE(w.maxMacOutstanding, backlog - 1 + kBurst);
+  EXPECT_LE(w.maxMacOutstanding, w.macOutstandingBound(kBurst));
   EXPECT_LE(w.maxPollOutstanding, LoadedAgentSwitch::traversalChunks()) << "a second poll while the first was out";
   EXPECT_GT(w.maxPendingWrites, 0U);
   EXPECT_LE(w.maxPendingWrites, kKeys);
