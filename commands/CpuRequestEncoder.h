@@ -1,8 +1,11 @@
 // The CPU request message built in registers: the header word and the record's five words as
 // four 64-bit words, each field ORed in at the constant place the record layout's field table
-// gives for the chip type's column, and each word stored once into the slot. It serves the chip types that have a
-// record layout, on core 0; encode answers false for anything else, which the caller then fills
-// through the layout's checked views.
+// gives for the chip type's column, and each word stored once into the slot. What depends only
+// on the chip type, the destination's class, the kind, the entry type and the oldest chip's
+// FAP type comes from constant tables built from the same field places; the tables have
+// internal linkage, so that a fill addresses them directly. It serves the chip types that have
+// a record layout, on core 0 (firstWordOf), and refuses an insert that the checks stop; the
+// caller fills anything else through the layout's checked views.
 //
 // Every field lands on bits still 0 when the checked path writes it too (a destination value
 // fits 17 bits, below every flag bit of the payload, and an insert's fields that may be 0 lie
@@ -90,6 +93,13 @@ static_assert(columnsFollowChipTypes());
 // of unusedChunk), which marks an insert the encoder refuses.
 inline constexpr U32 kInsertWord = 2;
 inline constexpr U64 kRefusedMark = U64{1} << 63;
+template <std::size_t kColumn>
+constexpr bool isRefusedMarkUnused() {
+  MessageWords<kColumn> unused;
+  unused.template orIs<135>(Hardware::VornMactLayout::largestOf(MessageWords<kColumn>::template place<135>().width));
+  return (unused.word(kInsertWord) & kRefusedMark) != 0;
+}
+static_assert(isRefusedMarkUnused<0>() && isRefusedMarkUnused<1>());
 
 // Per destination class, for an insert or a delete: words 1 and 2 with the payload's flag bits
 // (and the drop class's whole payload), the command and the fixed bits beyond word 0; the mask
