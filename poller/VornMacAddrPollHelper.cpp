@@ -1,6 +1,7 @@
 #include <cstring>
 #include "poller/VornMacAddrPollHelper.h"
 
+#include <algorithm>
 #include <array>
 
 #include "commands/LemFlushRespIdx.h"
@@ -15,6 +16,16 @@ namespace Hardware::VornMact {
 namespace {
 
 constexpr U32 kPollResponseOpcode = 63;
+
+// Clears records [from, to) of chunk c of the copy, never past the chunk's area.
+void clearChunkRecords(const VornMactInfo& info, U32 c, U32 from, U32 to) {
+  U8* hwTable = reinterpret_cast<U8*>(static_cast<std::uintptr_t>(info.vaMacTable));
+  const U32 limit = c >= 1 && c <= info.dmaMemChunks ? lemPollMaxEntries(info.hwTableChunkSize) : 0;
+  to = std::min(to, limit);
+  if (hwTable == nullptr || from >= to) return;
+  std::memset(hwTable + lemChunkByteOffset(c, info.hwTableChunkSize) + U64{from} * kLemEntryBytes, 0,
+              U64{to - from} * kLemEntryBytes);
+}
 
 }  // namespace
 
@@ -108,6 +119,8 @@ void VornMacAddrPollHelper::handleCmdList(const SchanAccel::SchanCmds& cmds) {
                    " expect: ", kPollResponseOpcode);
       macTable_->incompleteIs(true);
       dmaEntries_[c] = 0;
+      // Nothing says what the chip copied for this chunk: a later poll must decode none of it.
+      clearChunkRecords(mactInfo_, c, 0, lemPollMaxEntries(chunkSize));
       continue;
     }
     const U32 found = pollCmd->traverseResp(LemFlushRespIdx(1));
@@ -117,6 +130,9 @@ void VornMacAddrPollHelper::handleCmdList(const SchanAccel::SchanCmds& cmds) {
            "Fetched " << wrote << " entries in chunk " << c << " between index = " << U64{c} * chunkSize
                       << " and index = " << U64{c - 1} * chunkSize);
     dmaEntries_[c] = boundedCount(c, wrote);
+    // The chip copies up to what it found; records past the written count are not decoded now
+    // and must not be by a later poll.
+    if (found > wrote) clearChunkRecords(mactInfo_, c, dmaEntries_[c], found);
   }
   cmdRingConfig_->completedVersionAckIs(cmdRingStatus_->completedVersion());
   handleHwTablePollResponse(polledFapId, n);

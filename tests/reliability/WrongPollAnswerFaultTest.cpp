@@ -55,14 +55,13 @@ TEST(WrongPollAnswerFault, RightAnswersAfterWrongOnesGiveExactlyTheChipsTable) {
       }
     }
     const std::set<Bridging::MacVlanPair> held = chipKeys(w.chip());
-    // Kind 5 (a written count far above what the chip wrote) is left out: it decodes records of
-    // an earlier poll still in the copy (the disabled test below).
-    const U32 kind = rng() % 5;
+    const U32 kind = rng() % 6;
     Sim::SimPollAnswer answer;
     if (kind == 1) answer.opcode = 0x20;
     if (kind == 2) answer = Sim::SimPollAnswer{0x3e, std::nullopt, std::nullopt, 0};  // chunk 1 only
     if (kind == 3) answer.found = static_cast<U32>(rng());
     if (kind == 4) answer.written = static_cast<U32>(rng() % (held.size() + 1));
+    if (kind == 5) answer.written = static_cast<U32>(held.size() + 1 + rng() % 100000);  // far above
     w.sim.coprocessor().pollAnswerIs(kFap, answer);
     w.poll();
     ASSERT_EQ(w.helper->completedVersion(), round);
@@ -158,4 +157,34 @@ TEST(WrongPollAnswerFault, ThroughTheAgentAnIncompletePollChangesNothingAndTheOt
   w.sim.pollAnswerIs(ReliabilityTest::LoadedAgentSwitch::kUpdater, Sim::SimPollAnswer{});
   w.expectSettledAndAgreeing();
   std::printf("WrongPollAnswerFault agent: 80 polls, %u incomplete\n", incomplete);
+}
+
+// A poll whose answer the helper cannot trust in full leaves records in the copy that it does
+// not decode: those past a written count below the found count, and all of a chunk answered
+// with a bad opcode. A later answer whose written count is far above what the chip wrote must
+// not decode them: a host the chip has lost since would come back into the polled table.
+TEST(WrongPollAnswerFault, RecordsAnEarlierPollLeftUndecodedAreNotDecodedLater) {
+  struct Case {
+    const char* name;
+    Sim::SimPollAnswer earlier;
+  };
+  const Case cases[] = {
+      {"written count below found", Sim::SimPollAnswer{std::nullopt, std::nullopt, 1, std::nullopt}},
+      {"bad opcode", Sim::SimPollAnswer{0x20, std::nullopt, std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PollWorld w(3);
+    w.sim.vornStatus()->systemPhyPortIdIs("Ethernet17", 17);
+    w.put({mac(1), 10, 17, false, true});
+    w.put({mac(2), 10, 17, false, true});
+    w.sim.coprocessor().pollAnswerIs(kFap, c.earlier);
+    w.poll();
+    w.chip().entryDel(mac(1), 10);
+    w.chip().entryDel(mac(2), 10);
+    w.sim.coprocessor().pollAnswerIs(kFap, Sim::SimPollAnswer{std::nullopt, std::nullopt, 5000, std::nullopt});
+    w.poll();
+    EXPECT_FALSE(w.table->incomplete());
+    EXPECT_TRUE(w.table->macEntry().empty()) << w.table->macEntry().size() << " hosts of an earlier poll";
+  }
 }
