@@ -171,6 +171,8 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   static constexpr const char* kStaticIntf = "Ethernet2";
 
   explicit LoadedAgentSwitch(const LoadConfig& c) : AgentTest::AgentSwitchWorld(true), config_(c) {
+    // Room in the shadow for every static entry the tests write (twice the table size).
+    chipStatus->maxMacTableSizeIs(8192);
     env.set("VORNMACT_HW_CHUNKS", "12");
     setOrUnset("VORNMACT_CMDRING_SIZE", c.ringSlots);
     setOrUnset("VORNMACT_MACADDR_BACKLOG_SIZE", c.macBacklog);
