@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/qor/ActivityManager.h"
@@ -76,7 +77,7 @@ class CommandLedger {
 
   // Inserts and deletes sent and not completed, by key; a completion without its command is
   // counted as a duplicate.
-  const std::map<std::string, S64>& macInFlight() const { return macInFlight_; }
+  const std::unordered_map<std::string, S64>& macInFlight() const { return macInFlight_; }
   U64 macSent() const { return macSent_; }
   U64 macCompleted() const { return macCompleted_; }
   U64 duplicates() const { return duplicates_; }
@@ -142,7 +143,7 @@ class CommandLedger {
   Qor::TraceFacility& parityFacility_;
   U32 levels_, parityLevels_;
   Qor::TraceSink previous_;
-  std::map<std::string, S64> macInFlight_;
+  std::unordered_map<std::string, S64> macInFlight_;
   U64 macSent_ = 0, macCompleted_ = 0, duplicates_ = 0, recoveryInserts_ = 0, flushesSent_ = 0, flushCmdsCompleted_ = 0;
   std::set<S32> flushWaits_;
 };
