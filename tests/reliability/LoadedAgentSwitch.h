@@ -20,6 +20,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <sys/socket.h>
+
+#include "cli/AgentCommandSm.h"
+#include "platform/agent/AgentCommandRequest.h"
 #include "platform/qor/ActivityManager.h"
 #include "platform/qor/Trace.h"
 #include "platform/sim/SimLearning.h"
@@ -217,6 +221,30 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
     const MacVlanPair k = learnedKey(i);
     if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), port)) learnedAt_[keyText(k)] = ++learns_;
   }
+  // A diagnostic request, as a client writes it.
+  Qor::Ptr<Agent::AgentCommandRequest> diagnosticRequest(const std::string& text) {
+    const std::string name = "req" + std::to_string(++requests_);
+    auto r = Qor::makePtr<Agent::AgentCommandRequest>(name, Hardware::VornMact::AgentCommandSm::kCommandType, text);
+    sm_->inputs().cliRequestDir->entityIs(name, r);
+    return r;
+  }
+  struct Answer {
+    std::string text;
+    bool closed = false;  // the agent has closed its end
+  };
+  // What the agent has written to the request's client so far, without waiting.
+  static Answer answer(const Qor::Ptr<Agent::AgentCommandRequest>& r) {
+    Answer a;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::recv(r->clientSocket(), buf, sizeof buf, MSG_DONTWAIT);
+      if (n <= 0) {
+        a.closed = n == 0;
+        return a;
+      }
+      a.text.append(buf, static_cast<std::size_t>(n));
+    }
+  }
   // A MAC table parity interrupt of the chip.
   void parity(U8 fap) {
     sm_->mactInterruptData()->interruptLastReportedTimeIs({"Fap" + std::to_string(fap), 10468}, ++parities_);
@@ -383,6 +411,7 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   // When each host was last learned and when each VLAN was last flushed, in learns so far.
   U64 learns_ = 0;
   U64 parities_ = 0;
+  U32 requests_ = 0;
   std::map<std::string, U64> learnedAt_;
   std::map<S32, U64> flushedAt_;
 };
