@@ -161,45 +161,42 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     clearPolledRecords(nChunks);
     return;
   }
-  const U8* hwTable = reinterpret_cast<const U8*>(static_cast<std::uintptr_t>(mactInfo_.vaMacTable));
+  U8* hwTable = reinterpret_cast<U8*>(static_cast<std::uintptr_t>(mactInfo_.vaMacTable));
   Qor::assertThat(hwTable != nullptr, "hwTable");
   const Qor::Ptr<const IxoTypes::MacTable> routerMacTable =
       mactPollerSmData_ ? mactPollerSmData_->routerMacTable() : nullptr;
   VornMacPollRecordDecoder decoder(chipTypeOfFap(*vornStatus_, fapId), vornStatus_, lagDestIdMapping_, routerMacTable,
                                    routingInfo_, routing6Info_, pollerMacFlushTable_);
-  // Entries are stored in record order, each kStoreLag entries after it was decoded into a
-  // ring and its key's index slot fetched, so that the fetch has landed by then.
-  constexpr U32 kStoreLag = 64;
-  std::array<VornMacTableEntry, kStoreLag> ring;
-  U32 head = 0;  // where the next entry is decoded; the oldest pending entry when the ring is full
-  U32 pending = 0;
   U64 total = 0;
+  for (U32 c = nChunks; c >= 1; --c) {
+    auto it = dmaEntries_.find(c);
+    total += it == dmaEntries_.end() ? 0 : it->second;
+  }
+  // Nobody watches the table while a poll fills it, so the entries are decoded where they lie
+  // in the table, which indexes them once at the end; else each is stored as decoded.
+  const bool inPlace = macTable_->macEntryFillable();
+  if (inPlace) macTable_->macEntryFillStart(total);
+  VornMacTableEntry decoded;
   for (U32 c = nChunks; c >= 1; --c) {
     auto it = dmaEntries_.find(c);
     const U32 count = it == dmaEntries_.end() ? 0 : it->second;
     if (count == 0) continue;
     QTRACE(pollerTrace(), 9, "DMA chunk #" << c << " Processing " << count << " entries");
-    total += count;
-    const U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
+    U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
     for (U32 idx = 0; idx < count; ++idx) {
-      VornMacTableEntry& e = ring[head];
-      if (pending == kStoreLag) {
-        macTable_->macEntryIs(std::move(e));
-        --pending;
-      }
-      const U8* record = chunk + U64{idx} * kLemEntryBytes;
+      U8* record = chunk + U64{idx} * kLemEntryBytes;
       if (isClearedRecord(record)) continue;  // counted by the chip but not written by this poll
-      if (!decoder.decodeInto(record, idx, e)) continue;
-      macTable_->macEntryPrefetch(e.key);
-      head = (head + 1) % kStoreLag;
-      ++pending;
+      if (inPlace) {
+        if (!decoder.decodeInto(record, idx, macTable_->macEntryFillNext())) macTable_->macEntryFillDrop();
+      } else if (decoder.decodeInto(record, idx, decoded)) {
+        macTable_->macEntryIs(decoded);
+      }
+      // Cleared once read, while the record is at hand (see clearPolledRecords).
+      std::memset(record, 0, kLemEntryBytes);
     }
   }
-  for (U32 i = (head + kStoreLag - pending) % kStoreLag; pending > 0; i = (i + 1) % kStoreLag, --pending) {
-    macTable_->macEntryIs(std::move(ring[i]));
-  }
+  if (inPlace) macTable_->macEntryFillDone();
   QTRACE(pollerTrace(), 8, "Poller fetched " << total << " MAC table entries; pollType is " << pollerStatus_->currPollType());
-  clearPolledRecords(nChunks);
 }
 
 // A chip whose written count is above what it wrote must not make the next poll decode this
@@ -214,10 +211,6 @@ void VornMacAddrPollHelper::clearPolledRecords(U32 nChunks) {
   }
 }
 
-bool VornMacAddrPollHelper::isClearedRecord(const U8* record) {
-  static constexpr std::array<U8, kLemEntryBytes> kCleared{};
-  return std::memcmp(record, kCleared.data(), kLemEntryBytes) == 0;
-}
 
 MactCmdType VornMacAddrPollHelper::defaultPollType() const {
   const Hardware::Vorn::FapType oldest = vornStatus_->oldestFapInSystem();

@@ -104,6 +104,8 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   static bool evaluateMacMove(const IxoTypes::MacAddressTableEntry& x, const IxoTypes::MacAddressTableEntry& p);
   // Whether a polled entry is written to the hardware again (its source still holds it).
   bool refreshProgrammedDynamicEntry(const VornMacTableEntry& entry) const;
+  // The sources refreshProgrammedDynamicEntry reads, as they are now.
+  RefreshSources refreshSources() const;
   // A LAG of the chip status was added, changed or deleted.
   void handleLagStatus(const Ovix::IntfId& lag);
   // A member of a LAG of the chip status joined or left.

@@ -41,28 +41,34 @@ class PollSync {
   void run() {
     receiveFec_ = vornFecReceiveL2FecIndex(vornStatus_);
     dropFec_ = vornFecDropFecIndex(vornStatus_);
+    // The writes of the pass change none of the sources of the refresh rule.
+    sources_ = poller_.refreshSources();
     // Handlers of the writes below never touch the picture, so it is walked in place. The
     // removal of missing entries reads the picture, and only keys the picture lacks, which
     // this walk never touches: it may run after the walk, and not at all when every key of
     // macTableIn is a polled key.
-    // macTableIn's slots and entries lie anywhere in memory: the walk fetches the index slot
-    // of the key kFar ahead, and the entry of the key kNear ahead, so that each look-up finds
-    // both at hand.
+    // The chip is read in the same order each poll, and the keys a poll found new were stored
+    // in macTableIn in that order: the walk finds each key after the one found before, reading
+    // both tables in sequence. Out of that order, macTableIn's slots and entries lie anywhere
+    // in memory: the walk then fetches the index slot of the key kFar ahead, and the entry of
+    // the key kNear ahead, so that each look-up finds both at hand.
     std::vector<VornMacTableEntry> kept;
     const auto& picture = macTable_.macEntry();
     auto near = picture.begin();
     auto far = picture.begin();
     for (std::size_t i = 0; i < kFar && far != picture.end(); ++i, ++far) {
       if (i == kNear) near = far;
-      macTableIn_.macEntryPrefetch((*far).first);
     }
     for (auto it = picture.begin(); it != picture.end(); ++it) {
       if (far != picture.end()) {
-        macTableIn_.macEntryPrefetch((*far).first);
+        __builtin_prefetch(&(*far).second, 0, 3);
+        if (!walk_.inStep()) macTableIn_.macEntryPrefetch((*far).first);
         ++far;
       }
       if (near != picture.end()) {
-        if (const MacAddressTableEntry* x = macTableIn_.macEntry((*near).first)) __builtin_prefetch(x, 0, 3);
+        if (!walk_.inStep()) {
+          if (const MacAddressTableEntry* x = macTableIn_.macEntry((*near).first)) __builtin_prefetch(x, 0, 3);
+        }
         ++near;
       }
       const VornMacTableEntry& entry = (*it).second;
@@ -113,7 +119,7 @@ class PollSync {
     if (isAllZeroIgnored(e)) {
       QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " Ignoring all-zeroes mac address: " << "on Intf "
                                                      << e.intfName << ", vlan " << e.key.vlanId);
-      if (macTableIn_.macEntry(e.key) != nullptr) ++polledKeysInMacTableIn_;
+      if (macTableIn_.macEntry(e.key, walk_) != nullptr) ++polledKeysInMacTableIn_;
       return false;
     }
     if (e.destId.idType() == static_cast<U8>(DestIdType::fec) && e.destId.value() != receiveFec_) {
@@ -125,7 +131,7 @@ class PollSync {
     QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
                                       << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
                                       << p.tunnelId());
-    const MacAddressTableEntry* x = macTableIn_.macEntry(e.key);
+    const MacAddressTableEntry* x = macTableIn_.macEntry(e.key, walk_);
     if (ownWriteInFlight(e.key)) {
       // The chip may have been read before this agent's own write of the key reached it: the
       // picture is stale for the key, and macTableIn keeps what the write put there.
@@ -151,7 +157,7 @@ class PollSync {
                                                       << ", fdb entry tunnelId " << x->tunnelId()
                                                       << ", polled entry type " << p.entryType()
                                                       << ", polled entry tunnelId " << p.tunnelId());
-      macTableIn_.macEntryIs(p);
+      macTableIn_.macEntryIs(p, walk_);
       return true;
     }
     refresh(e);
@@ -159,7 +165,7 @@ class PollSync {
   }
 
   void refresh(const VornMacTableEntry& e) {
-    if (!poller_.refreshProgrammedDynamicEntry(e)) return;
+    if (!refreshProgrammedDynamicEntry(e, sources_)) return;
     if (e.destId.value() == kNoDestinationValue) {
       // A LAG payload of all ones or a multicast destination: nothing the chip helper can write.
       QTRACE(pollerTrace(), 2, "syncHwPollMacTables" << " Not reprogramming " << e.key.mac << " vlanId:"
@@ -269,6 +275,8 @@ class PollSync {
   U32 dropFec_ = 0;
   std::set<S32> remoteFlushVlans_;
   bool flushAllRemote_ = false;
+  IxoTypes::MacTable::Walk walk_;
+  RefreshSources sources_;
   // Polled keys that macTableIn holds after their handling.
   std::size_t polledKeysInMacTableIn_ = 0;
 };
@@ -302,11 +310,14 @@ bool VornMacAddrPollerSm::evaluateMacMove(const IxoTypes::MacAddressTableEntry& 
 }
 
 bool VornMacAddrPollerSm::refreshProgrammedDynamicEntry(const VornMacTableEntry& entry) const {
+  return Hardware::VornMact::refreshProgrammedDynamicEntry(entry, refreshSources());
+}
+
+RefreshSources VornMacAddrPollerSm::refreshSources() const {
   const VornMactVxlanHelper* vxlan = vxlanHelper_.get();
   const Ixo::VXLAN::RemoteMacInfoDir* dir = vxlan != nullptr ? vxlan->remoteMacInfoDir().get() : nullptr;
-  return Hardware::VornMact::refreshProgrammedDynamicEntry(
-      entry, RefreshSources{dir != nullptr ? dir->receivedHostTable().get() : nullptr, l2RibOutput_.get(),
-                            mlagStatus_.get(), mlagHostTable_.get()});
+  return RefreshSources{dir != nullptr ? dir->receivedHostTable().get() : nullptr, l2RibOutput_.get(),
+                        mlagStatus_.get(), mlagHostTable_.get()};
 }
 
 }  // namespace Hardware::VornMact

@@ -9,13 +9,13 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/qor/ForEachCopy.h"
 #include "platform/state/BridgingTypes.h"
+#include "platform/state/MacVlanIndex.h"
 
 namespace Hardware::VornMact {
 
@@ -52,53 +52,40 @@ class VornMacEntryMap {
   bool empty() const { return members_.empty(); }
   bool contains(const Key& k) const { return find(k) != nullptr; }
   const V* find(const Key& k) const {
-    const U32 slot = slotOf(k);
-    return slot == kNone ? nullptr : &members_[positionOf(index_[slot])];
+    const U32 slot = index_.slotOf(k, keyAt());
+    return slot == Index::kNone ? nullptr : &members_[index_.positionAt(slot)];
   }
-  // Asks the processor to fetch the index slot where a store or look-up of k starts. Without
-  // an index the address is null, which a prefetch never faults on.
-  void prefetch(const Key& k) const {
-    const U32* slot = index_.data() + homeOf(hashOf(k));
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 (%0)" : : "r"(slot));
-#else
-    __builtin_prefetch(slot, 0, 3);
-#endif
-  }
+  // Asks the processor to fetch the index slot where a store or look-up of k starts.
+  void prefetch(const Key& k) const { index_.prefetch(k); }
 
   // Stores v under v.key; returns whether the collection changed.
   bool set(const V& v) { return set(V(v)); }
   bool set(V&& v) {
     const Key k = v.key;
-    if (8 * (members_.size() + 1) > 7 * index_.size()) grow();
-    const U64 hash = hashOf(k);
-    const U32 tag = tagOfHash(hash);
-    U32 slot = homeOf(hash);
-    for (; index_[slot] != 0; slot = (slot + 1) & mask_) {
-      if ((index_[slot] & ~mask_) != tag) continue;
-      V& m = members_[positionOf(index_[slot])];
-      if (sameKey(m.key, k)) {
-        if (m == v) return false;
-        [[maybe_unused]] const V previous = std::exchange(m, std::move(v));
-        changed(k);
-        return true;
-      }
+    if (index_.full(members_.size() + 1)) indexAnew(index_.slotsFor(members_.size() + 1), size32());
+    const U64 hash = Index::hashOf(k);
+    const U32 slot = index_.probe(k, hash, keyAt());
+    if (index_.used(slot)) {
+      V& m = members_[index_.positionAt(slot)];
+      if (m == v) return false;
+      [[maybe_unused]] const V previous = std::exchange(m, std::move(v));
+      changed(k);
+      return true;
     }
-    index_[slot] = tag | static_cast<U32>(members_.size() + 1);
+    index_.put(slot, hash, size32());
     members_.push_back(std::move(v));
     changed(k);
     return true;
   }
   bool del(const Key& key) {
-    const U32 slot = slotOf(key);
-    if (slot == kNone) return false;
+    const U32 slot = index_.slotOf(key, keyAt());
+    if (slot == Index::kNone) return false;
     const Key k = key;  // key may be the stored key itself
-    const U32 at = positionOf(index_[slot]);
-    erase(slot);
+    const U32 at = index_.positionAt(slot);
+    index_.erase(slot, keyAt());
     if (at + 1 != members_.size()) {
       // The last member moves into the hole; its index entry follows it.
-      const U32 lastSlot = slotOf(members_.back().key);
-      index_[lastSlot] = (index_[lastSlot] & ~mask_) | (at + 1);
+      index_.positionAtIs(index_.slotOf(members_.back().key, keyAt()), at);
       std::swap(members_[at], members_.back());
     }
     [[maybe_unused]] const V gone = std::move(members_.back());
@@ -111,7 +98,7 @@ class VornMacEntryMap {
   void delAll() {
     std::vector<V> gone;
     gone.swap(members_);
-    std::fill(index_.begin(), index_.end(), 0);
+    index_.clear();
     for (const V& m : gone) changed(m.key);
     // The array's storage serves the next fill (a poll refills the table it emptied), unless a
     // handler stored meanwhile.
@@ -119,6 +106,45 @@ class VornMacEntryMap {
       gone.clear();
       members_.swap(gone);
     }
+  }
+  // Every member goes at once without a notification, for a map whose changes nobody watches
+  // now; the storage serves the next fill.
+  void delAllUnwatched() {
+    members_.clear();
+    index_.clear();
+  }
+
+  // A bulk fill, for a map whose changes nobody watches now: members are appended where they
+  // are made, and fillDone() indexes them in one pass, a later member of a key already held
+  // replacing the earlier one in its place, as set() would. Between fillStart() and fillDone()
+  // the map is only appended to.
+  void fillStart(std::size_t n) {
+    fillFrom_ = size32();
+    members_.reserve(members_.size() + n);
+  }
+  V& fillNext() { return members_.emplace_back(); }
+  // The member last appended is not one.
+  void fillDrop() { members_.pop_back(); }
+  void fillDone() {
+    // The slots of members this far ahead are fetched while the present one is placed.
+    constexpr U32 kAhead = 64;
+    const std::size_t slots = index_.slotsFor(members_.size());
+    if (slots != index_.slots()) indexAnew(slots, fillFrom_);
+    U32 kept = fillFrom_;
+    const U32 n = size32();
+    for (U32 i = fillFrom_; i < n; ++i) {
+      if (i + kAhead < n) index_.prefetch(members_[i + kAhead].key);
+      const U64 hash = Index::hashOf(members_[i].key);
+      const U32 slot = index_.probe(members_[i].key, hash, keyAt());
+      if (index_.used(slot)) {
+        members_[index_.positionAt(slot)] = std::move(members_[i]);
+        continue;
+      }
+      if (kept != i) members_[kept] = std::move(members_[i]);
+      index_.put(slot, hash, kept);
+      ++kept;
+    }
+    members_.erase(members_.begin() + kept, members_.end());
   }
 
   std::vector<Key> keys() const {
@@ -130,76 +156,23 @@ class VornMacEntryMap {
   // Calls fn(key, value) for each member present when the walk reaches it, with copies.
   template <class F>
   void forEach(F&& fn) const {
-    for (const Key& k : keys()) {
-      if (const V* v = find(k)) {
-        const V copy = *v;
-        fn(k, copy);
-      }
-    }
+    Qor::forEachCopy(*this, fn);
   }
   // Plain iteration over (key, value) pairs, for walks whose body does not change the map.
   Iterator begin() const { return Iterator(members_.begin()); }
   Iterator end() const { return Iterator(members_.end()); }
 
  private:
-  static constexpr U32 kNone = ~U32{0};
+  using Index = Bridging::MacVlanIndex;
 
-  // The MAC's six bytes as one load, in memory order.
-  static U64 macBits(const Key& k) {
-    static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
-    U64 x = 0;
-    std::memcpy(&x, &k.mac, sizeof k.mac);
-    return x;
+  auto keyAt() const {
+    return [this](U32 position) -> const Key& { return members_[position].key; };
   }
-  static bool sameKey(const Key& a, const Key& b) { return macBits(a) == macBits(b) && a.vlanId == b.vlanId; }
-  static U64 hashOf(const Key& k) {
-    // The MAC as a number (its last byte lowest), the VLAN above it.
-    const U64 mac = __builtin_bswap64(macBits(k)) >> 16;
-    const U64 x = mac ^ (U64{k.vlanId} << 48) ^ (U64{k.vlanId} >> 16);
-    return x * 0x9E3779B97F4A7C15ULL;
-  }
-  // The high bits of the hash choose the home slot; the bits below them from bit 32 up,
-  // shifted above the position bits (as many as the index has slots: there are fewer members
-  // than slots), are the tag. The low bits of a product mix only the low bits of the key.
-  U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
-  U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
-  U32 positionOf(U32 slotValue) const { return (slotValue & mask_) - 1; }
-  U32 slotOf(const Key& k) const {
-    if (index_.empty()) return kNone;
-    const U64 hash = hashOf(k);
-    const U32 tag = tagOfHash(hash);
-    for (U32 slot = homeOf(hash);; slot = (slot + 1) & mask_) {
-      if (index_[slot] == 0) return kNone;
-      if ((index_[slot] & ~mask_) == tag && sameKey(members_[positionOf(index_[slot])].key, k)) return slot;
-    }
-  }
-  // Linear probing without tombstones: the entries after the hole that would not be found
-  // across it move back into it.
-  void erase(U32 slot) {
-    U32 hole = slot;
-    for (U32 next = (hole + 1) & mask_; index_[next] != 0; next = (next + 1) & mask_) {
-      const U32 want = homeOf(hashOf(members_[positionOf(index_[next])].key));
-      if (((next - want) & mask_) >= ((next - hole) & mask_)) {
-        index_[hole] = index_[next];
-        hole = next;
-      }
-    }
-    index_[hole] = 0;
-  }
-  void grow() {
-    const std::size_t slots = index_.empty() ? 16 : 2 * index_.size();
-    // Positions and tags share 32 bits: 16M slots leave 8 tag bits; a tag of fewer bits only
-    // reads more members.
-    index_.assign(slots, 0);
-    mask_ = static_cast<U32>(slots - 1);
-    positionBits_ = static_cast<U32>(__builtin_ctzll(slots));
-    shift_ = 64 - positionBits_;
-    for (U32 i = 0; i < members_.size(); ++i) {
-      const U64 hash = hashOf(members_[i].key);
-      U32 slot = homeOf(hash);
-      while (index_[slot] != 0) slot = (slot + 1) & mask_;
-      index_[slot] = tagOfHash(hash) | (i + 1);
-    }
+  U32 size32() const { return static_cast<U32>(members_.size()); }
+  // An index of that many slots, of the first `members` members.
+  void indexAnew(std::size_t slots, U32 members) {
+    index_.anew(slots);
+    for (U32 i = 0; i < members; ++i) index_.add(Index::hashOf(members_[i].key), i);
   }
   void changed(const Key& k) {
     if (onChange_) onChange_(k);
@@ -207,10 +180,8 @@ class VornMacEntryMap {
 
   OnChange onChange_;
   std::vector<V> members_;
-  std::vector<U32> index_;  // hash tag above array position + 1; 0 is an empty slot
-  U32 mask_ = 0;
-  U32 positionBits_ = 0;
-  U32 shift_ = 63;
+  Index index_;
+  U32 fillFrom_ = 0;  // the first member of the fill under way
 };
 
 }  // namespace Hardware::VornMact

@@ -100,12 +100,19 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
   return e;
 }
 
-bool VornMacPollRecordDecoder::decodeInto(const U8* record, U32 idx, VornMacTableEntry& e) {
+bool VornMacPollRecordDecoder::decodeInto(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e) {
   const Qor::TraceFacility& trace = pollerTrace();
+  // Every field is read before e is written: a store to e could otherwise be taken to change
+  // the field places, which would then be loaded again for each field.
   const bool dynamic = field(record, dynamicBit) != 0;
   const bool swProgrammed = field(record, swProgrammedBit) != 0;
   const bool fec = field(record, fecBit) != 0;
   const U64 payload = field(record, Field::payload);
+  const U16 macWords[3] = {static_cast<U16>(field(record, macWord0)), static_cast<U16>(field(record, macWord1)),
+                           static_cast<U16>(field(record, macWord2))};
+  const U32 vlan = static_cast<U32>(field(record, Field::vsi));
+  const U32 age = static_cast<U32>(field(record, Field::ageStatus));
+  const bool saDrop = field(record, saDropBit) != 0;
   QTRACE(trace, 9,
          " idx " << idx << " hwEntryIsPolled " << field(record, polledBit) << " hwEntryIsDynamic "
                  << dynamic << " hwEntryisProgrammed " << swProgrammed << " hwEntryLemPayloadFecBit " << fec
@@ -113,10 +120,7 @@ bool VornMacPollRecordDecoder::decodeInto(const U8* record, U32 idx, VornMacTabl
 
   e.entryType = localEntryType(dynamic, swProgrammed);
   e.hwEntryIsDynamic = dynamic;
-  const Ovix::EthAddr mac =
-      Ovix::EthAddr::fromWords(static_cast<U16>(field(record, macWord0)), static_cast<U16>(field(record, macWord1)),
-                               static_cast<U16>(field(record, macWord2)));
-  const U32 vlan = static_cast<U32>(field(record, Field::vsi));
+  const Ovix::EthAddr mac = Ovix::EthAddr::fromWords(macWords[0], macWords[1], macWords[2]);
   if (vlan < Bridging::VlanId::min || vlan > Bridging::VlanId::max) {
     QTRACE(trace, 2, " Ignoring out-of-range vlan " << vlan);
     RingLog::log(" Ignoring out-of-range vlan ", vlan);
@@ -182,8 +186,8 @@ bool VornMacPollRecordDecoder::decodeInto(const U8* record, U32 idx, VornMacTabl
     e.intfName = nameOf(id, *intf);
   }
 
-  e.ageStatus = AgeStatus(static_cast<U32>(field(record, Field::ageStatus)));
-  e.saDrop = field(record, saDropBit) != 0;
+  e.ageStatus = AgeStatus(age);
+  e.saDrop = saDrop;
   QTRACE(trace, 9,
          "Index = " << idx << " Dest = 0x" << std::hex << l19 << std::dec << " Intf = " << e.intfName
                     << " Vlan = " << vlan << " MAC Address = " << mac << " Age = " << e.ageStatus

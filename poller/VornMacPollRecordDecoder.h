@@ -45,8 +45,8 @@ class VornMacPollRecordDecoder {
   // skipped; a stale LAG or an interface-less system port records its flush request.
   std::optional<VornMacTableEntry> decode(const U8* record, U32 idx);
   // The same into e, whose every field it sets; false when the record is skipped (e is then
-  // left partly written).
-  bool decodeInto(const U8* record, U32 idx, VornMacTableEntry& e);
+  // left partly written). e is none of the decoder's own data, nor the record.
+  bool decodeInto(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
 
  private:
   // A field of the record: the bits at `shift` of the 64-bit little-endian word loaded at

@@ -64,7 +64,25 @@ class VornMacTable : public Qor::Entity {
   // A store of key follows soon: its index slot is fetched ahead (a poll stores 786,432 keys
   // whose slots lie anywhere in the index).
   void macEntryPrefetch(const Bridging::MacVlanPair& key) const { macEntry_.prefetch(key); }
-  void macEntryDelAll() { macEntry_.delAll(); }
+  // Notifies each key, unless nobody watches (a poll empties the table it fills, mostly with
+  // nobody watching).
+  void macEntryDelAll() {
+    if (notifiees_.empty()) {
+      macEntry_.delAllUnwatched();
+    } else {
+      macEntry_.delAll();
+    }
+  }
+
+  // A poll's fill of the table while nobody watches it: up to n entries are made in place, in
+  // the order decoded, and indexed at the end; a later entry of a key replaces the earlier one
+  // as a store would. Between the start and the end the table is only filled.
+  bool macEntryFillable() const { return notifiees_.empty(); }
+  void macEntryFillStart(std::size_t n) { macEntry_.fillStart(n); }
+  VornMacTableEntry& macEntryFillNext() { return macEntry_.fillNext(); }
+  // The entry last made is not one.
+  void macEntryFillDrop() { macEntry_.fillDrop(); }
+  void macEntryFillDone() { macEntry_.fillDone(); }
 
   bool incomplete() const { return incomplete_; }
   void incompleteIs(bool v) { Qor::assignAndNotify(incomplete_, v, notifiees_, &Notifiee::onIncomplete); }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/ixo/MacTableEntries.h"
 #include "platform/ovix/IntfId.h"
 #include "platform/qor/Collection.h"
 #include "platform/qor/Entity.h"
@@ -46,41 +47,31 @@ class MacTable : public Qor::Entity {
    public:
     virtual void onMacEntry(const Bridging::MacVlanPair&) {}
   };
+  using Entries = MacTableEntries<MacAddressTableEntry>;
+  using Walk = Entries::Walk;
 
   explicit MacTable(Qor::Name name);
   const char* fwkType() const override { return "IxoTypes::MacTable"; }
   Qor::NotifierList<Notifiee>& notifierList() const { return notifiees_; }
 
-  const Qor::HashMap<Bridging::MacVlanPair, MacAddressTableEntry>& macEntry() const { return macEntry_; }
+  const Entries& macEntry() const { return macEntry_; }
   // The entry of a key, or null. The entry stays where it is until its key is deleted.
-  const MacAddressTableEntry* macEntry(const Bridging::MacVlanPair& key) const;
+  const MacAddressTableEntry* macEntry(const Bridging::MacVlanPair& key) const { return macEntry_.find(key); }
+  // The same, for a walk that meets the keys mostly in the order the entries lie.
+  const MacAddressTableEntry* macEntry(const Bridging::MacVlanPair& key, Walk& walk) const {
+    return macEntry_.find(key, walk);
+  }
   // A look-up of key follows soon: its index slot is fetched ahead.
-  void macEntryPrefetch(const Bridging::MacVlanPair& key) const;
+  void macEntryPrefetch(const Bridging::MacVlanPair& key) const { macEntry_.prefetch(key); }
   // Adds or replaces the entry of entry.key().
-  void macEntryIs(const MacAddressTableEntry& entry);
-  void macEntryDel(const Bridging::MacVlanPair& key);
+  void macEntryIs(const MacAddressTableEntry& entry) { macEntry_.set(entry); }
+  // The same, where the walk's last look-up found the key.
+  void macEntryIs(const MacAddressTableEntry& entry, const Walk& walk) { macEntry_.set(entry, walk); }
+  void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
 
  private:
-  // An open-addressed index beside the map: a look-up reads one slot holding the key and the
-  // address of the map's member (members of the node map never move), instead of walking a
-  // bucket chain node by node. Kept in step in the change callback, before anyone is notified.
-  struct IndexSlot {
-    Bridging::MacVlanPair key;
-    const MacAddressTableEntry* entry = nullptr;
-  };
-  void indexChanged(const Bridging::MacVlanPair& key);
-  std::size_t homeOf(const Bridging::MacVlanPair& key) const;
-  void indexPut(const Bridging::MacVlanPair& key, const MacAddressTableEntry* entry);
-  void indexDel(const Bridging::MacVlanPair& key);
-  void indexGrow();
-
   mutable Qor::NotifierList<Notifiee> notifiees_;
-  Qor::HashMap<Bridging::MacVlanPair, MacAddressTableEntry> macEntry_;
-  std::vector<IndexSlot> index_;
-  std::size_t indexUsed_ = 0;
-  // Whether the change under way is a store (else a deletion): a store of a key the index
-  // holds replaced the value in place, and the index stays as it is.
-  bool storing_ = false;
+  Entries macEntry_;
 };
 
 }  // namespace IxoTypes

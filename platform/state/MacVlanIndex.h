@@ -1,0 +1,127 @@
+// An open-addressing index of MAC and VLAN keys over an array kept by its owner: each 32-bit
+// slot holds a position in the array in its low bits (position + 1; 0 is an empty slot) and,
+// above them, bits of its key's hash, so that the array is read only where the hash bits
+// match. Linear probing without tombstones. The owner passes keyAt(position), the key at a
+// position of its array, to every call that compares or moves keys, and keeps the positions
+// below 7/8 of the slots (grows the index with anew() before).
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "platform/state/BridgingTypes.h"
+
+namespace Bridging {
+
+class MacVlanIndex {
+ public:
+  static constexpr U32 kNone = ~U32{0};
+
+  // The MAC's six bytes in memory order, loaded as four and two joined in a register (six bytes
+  // copied into a zeroed word would be read back before the narrower stores reach it).
+  static U64 macBits(const MacVlanPair& k) {
+    static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&k.mac);
+    U32 low;
+    U16 high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + sizeof low, sizeof high);
+    return U64{low} | (U64{high} << 32);
+  }
+  static bool sameKey(const MacVlanPair& a, const MacVlanPair& b) {
+    return macBits(a) == macBits(b) && a.vlanId == b.vlanId;
+  }
+  static U64 hashOf(const MacVlanPair& k) {
+    // The MAC as a number (its last byte lowest), the VLAN above it.
+    const U64 mac = __builtin_bswap64(macBits(k)) >> 16;
+    const U64 x = mac ^ (U64{k.vlanId} << 48) ^ (U64{k.vlanId} >> 16);
+    return x * 0x9E3779B97F4A7C15ULL;
+  }
+
+  std::size_t slots() const { return index_.size(); }
+  // Whether a new position would pass 7/8 of the slots.
+  bool full(std::size_t positions) const { return 8 * positions > 7 * index_.size(); }
+  bool used(U32 slot) const { return index_[slot] != 0; }
+  U32 positionAt(U32 slot) const { return (index_[slot] & mask_) - 1; }
+  void positionAtIs(U32 slot, U32 position) { index_[slot] = (index_[slot] & ~mask_) | (position + 1); }
+
+  // Asks the processor to fetch the slot where a probe for k starts. Without slots the
+  // address is null, which a prefetch never faults on.
+  void prefetch(const MacVlanPair& k) const {
+    const U32* slot = index_.data() + homeOf(hashOf(k));
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 (%0)" : : "r"(slot));
+#else
+    __builtin_prefetch(slot, 0, 3);
+#endif
+  }
+  // The slot holding k, else the empty slot where k would go.
+  template <class KeyAt>
+  U32 probe(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
+    const U32 tag = tagOfHash(hash);
+    U32 slot = homeOf(hash);
+    for (; index_[slot] != 0; slot = (slot + 1) & mask_) {
+      if ((index_[slot] & ~mask_) == tag && sameKey(keyAt(positionAt(slot)), k)) break;
+    }
+    return slot;
+  }
+  // The slot holding k, or kNone.
+  template <class KeyAt>
+  U32 slotOf(const MacVlanPair& k, KeyAt&& keyAt) const {
+    if (index_.empty()) return kNone;
+    const U32 slot = probe(k, hashOf(k), keyAt);
+    return index_[slot] != 0 ? slot : kNone;
+  }
+  // Puts a key of that hash at an empty slot that probe() returned.
+  void put(U32 slot, U64 hash, U32 position) { index_[slot] = tagOfHash(hash) | (position + 1); }
+  // Puts a key known to be absent.
+  void add(U64 hash, U32 position) {
+    U32 slot = homeOf(hash);
+    while (index_[slot] != 0) slot = (slot + 1) & mask_;
+    put(slot, hash, position);
+  }
+  // Empties the slot; the slots after it that would not be found across the hole move back.
+  template <class KeyAt>
+  void erase(U32 slot, KeyAt&& keyAt) {
+    U32 hole = slot;
+    for (U32 next = (hole + 1) & mask_; index_[next] != 0; next = (next + 1) & mask_) {
+      const U32 want = homeOf(hashOf(keyAt(positionAt(next))));
+      if (((next - want) & mask_) >= ((next - hole) & mask_)) {
+        index_[hole] = index_[next];
+        hole = next;
+      }
+    }
+    index_[hole] = 0;
+  }
+  // That many empty slots (a power of two of at least 16).
+  void anew(std::size_t slots) {
+    // Positions and tags share 32 bits: 16M slots leave 8 tag bits; a tag of fewer bits only
+    // reads more of the array.
+    index_.assign(slots, 0);
+    mask_ = static_cast<U32>(slots - 1);
+    positionBits_ = static_cast<U32>(__builtin_ctzll(slots));
+    shift_ = 64 - positionBits_;
+  }
+  // The slots for that many positions: the present count, doubled until they are below 7/8.
+  std::size_t slotsFor(std::size_t positions) const {
+    std::size_t n = index_.empty() ? 16 : index_.size();
+    while (8 * positions > 7 * n) n *= 2;
+    return n;
+  }
+  void clear() { std::fill(index_.begin(), index_.end(), 0); }
+
+ private:
+  // The high bits of the hash choose the home slot; the bits from bit 32 up, shifted above the
+  // position bits (there are fewer positions than slots), are the tag. The low bits of a
+  // product mix only the low bits of the key.
+  U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
+  U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
+
+  std::vector<U32> index_;
+  U32 mask_ = 0;
+  U32 positionBits_ = 0;
+  U32 shift_ = 63;
+};
+
+}  // namespace Bridging
