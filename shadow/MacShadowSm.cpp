@@ -206,6 +206,13 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
     QTRACE(trace(), 2, " Ignoring Remote MAC entry " << host.address << " in FDB Status ");
     RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " Ignoring Remote MAC entry", host.address,
                   " in FDB Status ");
+    // A host that moved behind the tunnel is no longer where its learned entry says: a download
+    // of that entry would take the host back from the tunnel.
+    const Bridging::HostKey key{fid, host.address};
+    if (const U32 idx = shadowTable_->hasEntry(key)) {
+      const Bridging::EntryType held = shadowTable_->arrayEntry(idx).entryType;
+      if (!Bridging::isEntryTypeRemote(held) && !Bridging::isEntryTypeConfigured(held)) shadowTable_->delEntry(key);
+    }
     return;
   } else {
     const U16 port = vornStatus_->systemPhyPortId(host.intf);

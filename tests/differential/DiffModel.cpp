@@ -41,8 +41,12 @@ void DiffModel::apply(const Op& op) {
   const Key k{op.host, op.vlan};
   switch (op.kind) {
     case OpKind::staticSet:
+      // The write reaches the attached chips only; a detached chip keeps what it learned until
+      // the download writes the static entry over it.
       statics_[k] = op.arg;
-      for (auto& chip : learned_) chip.erase(k);
+      for (U8 chip = 1; chip <= 2; ++chip) {
+        if (detached_ != chip) learned_[chip - 1].erase(k);
+      }
       shadowLearned_.erase(k);
       staticChanged_.insert(k);
       break;
@@ -57,13 +61,16 @@ void DiffModel::apply(const Op& op) {
       remotes_.erase(k);
       break;
     case OpKind::learn:
-    case OpKind::learnLag: {
+    case OpKind::learnLag:
+    case OpKind::learnRemote: {
       if (!pendingFlushes_.empty() || statics_.contains(k) || staticChanged_.contains(k)) break;
       if (detached_ == kUpdaterChip) break;
       // A frame on a member port of Port-Channel1 is learned on the LAG.
-      const bool onLag =
-          op.kind == OpKind::learnLag || (op.arg < kFirstPort + 2u && lagMembers_.contains(op.arg - kFirstPort));
-      if (!onLag) {
+      const bool onLag = op.kind == OpKind::learnLag ||
+                         (op.kind == OpKind::learn && op.arg < kFirstPort + 2u && lagMembers_.contains(op.arg - kFirstPort));
+      if (op.kind == OpKind::learnRemote) {
+        learned_[0][k] = Learned{0, kLearnedAge, 0, op.arg};
+      } else if (!onLag) {
         learned_[0][k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
       } else if (!lagMembers_.empty()) {
         learned_[0][k] = Learned{0, kLearnedAge, lagId_};
@@ -149,11 +156,11 @@ void DiffModel::synchronise() {
   // poll flushes it from every chip.
   std::set<U32> stale;
   for (const auto& [key, l] : learned_[0]) {
-    if (l.port == 0 && l.lag != lagId_) stale.insert(l.lag);
+    if (l.onLag() && l.lag != lagId_) stale.insert(l.lag);
   }
   if (detached_ != kUpdaterChip) {
     for (auto& held : learned_) {
-      std::erase_if(held, [&stale](const auto& kv) { return kv.second.port == 0 && stale.contains(kv.second.lag); });
+      std::erase_if(held, [&stale](const auto& kv) { return kv.second.onLag() && stale.contains(kv.second.lag); });
     }
   }
   for (const auto& [f, lag] : pendingFlushes_) flush(f, lag);
@@ -169,7 +176,9 @@ void DiffModel::synchronise() {
 void DiffModel::download(U8 chip, bool cleared) {
   auto& held = learned_[chip - 1];
   if (cleared) held.clear();
+  for (const auto& [key, intf] : statics_) held.erase(key);
   for (const auto& [key, l] : shadowLearned_) {
+    if (l.fec != 0) continue;
     held[key] = l;
     held[key].age = kLearnedAge;
   }
@@ -200,7 +209,7 @@ void DiffModel::flush(const Op& f, U32 lag) {
     const Learned& l = kv.second;
     const bool vlan = f.vlan == 0 || kv.first.vlan == f.vlan;
     const bool port = f.arg <= 4 && l.port != 0 && l.port == kFirstPort + f.arg - 1;
-    const bool onLag = f.arg == 5 && l.port == 0 && l.lag == lag;
+    const bool onLag = f.arg == 5 && l.onLag() && l.lag == lag;
     return vlan && (f.arg == 0 || port || onLag);
   });
 }
@@ -239,11 +248,19 @@ TableView DiffModel::expected() const {
     v["macTableIn"].insert(key + " Vxlan1 remoteConfigured");
   }
   for (const auto& [k, l] : learned_[1]) {
-    const std::string at = l.port == 0 ? "lag " + hex(0xC000 | l.lag) : "port " + std::to_string(l.port);
+    const std::string at = l.fec != 0 ? "fec " + hex(l.fec)
+                           : l.port == 0 ? "lag " + hex(0xC000 | l.lag)
+                                         : "port " + std::to_string(l.port);
     v["chip2"].insert(keyText(k.host, k.vlan) + " " + at + " dyn");
   }
   for (const auto& [k, l] : learned_[0]) {
     const std::string key = keyText(k.host, k.vlan);
+    if (l.fec != 0) {
+      // The shadow leaves the hosts behind the tunnel to the remote host table.
+      v["chip1"].insert(key + " fec " + hex(l.fec) + " dyn");
+      v["macTableIn"].insert(key + " Vxlan1 remoteLearned");
+      continue;
+    }
     if (l.port == 0) {
       v["chip1"].insert(key + " lag " + hex(0xC000 | l.lag) + " dyn");
       v["macTableIn"].insert(key + " " + kStaticIntfs[4] + " learnedDynamic");

@@ -37,6 +37,8 @@ class DiffModel {
     U16 port;     // 0 on Port-Channel1
     U8 age;
     U32 lag = 0;  // on Port-Channel1: its LAG id when learned
+    U32 fec = 0;  // behind the VXLAN tunnel: the next hop's FEC
+    bool onLag() const { return port == 0 && fec == 0; }
   };
   std::map<Key, U32> statics_;  // interface index
   std::map<Key, U32> remotes_;  // FEC

@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
                                       "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce",
-                                      "redownload", "detach",   "attach",    "learnLag"};
+                                      "redownload", "detach",   "attach",    "learnLag",  "learnRemote"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -24,6 +24,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     case OpKind::learn:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " port " << op.arg;
     case OpKind::remoteAdd:
+    case OpKind::learnRemote:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " 0x" << std::hex << op.arg << std::dec;
     case OpKind::staticDel:
     case OpKind::remoteDel:
@@ -62,7 +63,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
-  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4};
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4, 4};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
@@ -130,6 +131,10 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         break;
       case OpKind::learnLag:
         op.host = pick(rng, kLearnHosts);
+        break;
+      case OpKind::learnRemote:
+        op.host = pick(rng, kLearnHosts);
+        op.arg = pick(rng, kRemoteFecs);
         break;
       default:
         break;

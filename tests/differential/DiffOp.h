@@ -31,6 +31,7 @@ enum class OpKind : U8 {
   detach,      // a chip's coprocessor detached, when no other is
   attach,      // the detached coprocessor attached again (a new download generation)
   learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
+  learnRemote, // the updater chip learns or moves a host behind the VXLAN tunnel, to a next hop's FEC
 };
 
 struct Op {

@@ -126,14 +126,18 @@ void damage(DiffWorld& w, const Op& op) {
   }
 }
 
-// The updater chip learns a host on a LAG from traffic: a dynamic entry to the LAG's
-// destination, as the chip writes one.
-void lagLearn(Sim::SimChip& chip, const Ovix::EthAddr& mac, U16 vlan, U32 lagId) {
-  Sim::SimMacEntry e = Sim::SimMacEntry::of(chip.chipType(), mac, vlan, 0xC000 | lagId, true, 7);
+// The dynamic entry the updater chip writes when it learns a host from traffic on a LAG (to
+// the LAG's destination) or through the VXLAN tunnel (to the FEC of the tunnel's next hop).
+void learnFromTraffic(Sim::SimChip& chip, const Ovix::EthAddr& mac, U16 vlan, U32 payload, bool fec) {
+  Sim::SimMacEntry e = Sim::SimMacEntry::of(chip.chipType(), mac, vlan, payload, true, 7);
   Sim::SimMacEntry::Record record = e.record();
   Hardware::VornMactCpuRequestRequest v(chip.chipType(), record.data(), Sim::SimMacEntry::kRecordBytes, true, 0);
-  v.lemReqPayloadSysportBitIs(1);
-  v.lemReqPayloadHwLagBitsIs(3);
+  if (fec) {
+    v.lemReqPayloadFecBitIs(1);
+  } else {
+    v.lemReqPayloadSysportBitIs(1);
+    v.lemReqPayloadHwLagBitsIs(3);
+  }
   chip.entryIs(Sim::SimMacEntry(chip.chipType(), record));
 }
 
@@ -166,19 +170,22 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::learn:
-    case OpKind::learnLag: {
+    case OpKind::learnLag:
+    case OpKind::learnRemote: {
       Sim::SimChip& chip = w.sim.chip(kUpdater);
       const auto held = chip.entry(key.mac, op.vlan);
       if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan}) || !w.attached(kUpdater)) break;
       if (held && held->swProgrammed()) break;
       // A frame on a member port of Port-Channel1 is learned on the LAG.
       const bool onLag = op.kind == OpKind::learnLag ||
-                         (op.arg < kFirstPort + 2u && w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg - kFirstPort]) !=
+                         (op.kind == OpKind::learn && op.arg < kFirstPort + 2u && w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg - kFirstPort]) !=
                                                           Hardware::Vorn::kNoLagMemberId);
-      if (!onLag) {
+      if (op.kind == OpKind::learnRemote) {
+        learnFromTraffic(chip, key.mac, op.vlan, op.arg, true);
+      } else if (!onLag) {
         Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
       } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0) {
-        lagLearn(chip, key.mac, op.vlan, w.chipStatus->lagStatus(kStaticIntfs[4])->lagId);
+        learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | w.chipStatus->lagStatus(kStaticIntfs[4])->lagId, false);
       }
       break;
     }

@@ -40,6 +40,16 @@ struct DiffWorld : AgentTest::AgentSwitchWorld {
     agentSm->macAging()->agingTimeIs(0);
     em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")
         ->hwMacTablePollingIntervalIs(kPollInterval);
+    // The VXLAN tunnel as the VXLAN machines leave it: "Vxlan1" up, both VLANs mapped to a VNI,
+    // and a tunnel for each next hop, so that the poll keeps the hosts a chip learns through it.
+    Ixo::VXLAN::RemoteMacInfoDir& vxlan = *agentSm->remoteMacInfoDir();
+    vxlan.vtiUpIs(Ovix::IntfId("Vxlan1"), true);
+    if (!vxlan.vniInfo()) vxlan.vniInfoIs("vniInfo");
+    for (const U16 vlan : kVlans) vxlan.vniInfo()->vniEntryIs(Ovix::IntfId("Vxlan1"), {10000U + vlan, vlan, Ovix::IntfId("Vxlan1")});
+    Ixo::IxoTunnelId tunnel = 1;
+    for (const U32 fec : kRemoteFecs) {
+      agentSm->vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(Ixo::IxoNextHopId(fec), tunnel++);
+    }
     // The rewrite a quantum after the first download.
     advance(2.0);
   }

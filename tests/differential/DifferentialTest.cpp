@@ -56,6 +56,13 @@ TEST(Differential, ListsOfMendedFaultsAgree) {
         {OpKind::lagDest, 0, 10, 6},
         {OpKind::learnLag, 24, 10},
         {OpKind::quiesce}}},
+      {"a host that moves behind the VXLAN tunnel leaves no learned entry in the shadow for a download to write "
+       "back (seed 2)",
+       {{OpKind::detach, 0, 20, 0, 2},
+        {OpKind::learn, 23, 20, 20},
+        {OpKind::poll},
+        {OpKind::learnRemote, 23, 20, 0x102},
+        {OpKind::quiesce}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
