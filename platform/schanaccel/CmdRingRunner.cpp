@@ -124,9 +124,16 @@ bool CmdRingRunner::issue(std::size_t laneIndex) {
     pieces_.push_back(Piece{laneIndex, seq, firstSlot, count});
     const U64 id = firstPieceId_ + pieces_.size() - 1;
     std::weak_ptr<CmdRingRunner*> weak = self_;
-    engine->ringWorkIs(RingWork{messages_, b.issued}, [weak, id] {
-      if (auto self = weak.lock()) (*self)->pieceDone(id);
-    });
+    try {
+      engine->ringWorkIs(RingWork{messages_, b.issued}, [weak, id] {
+        if (auto self = weak.lock()) (*self)->pieceDone(id);
+      });
+    } catch (...) {
+      // A response handler of a part that completed at once failed: the rest of the batch, and
+      // the report of what completed, follow at the next turn.
+      runSoon();
+      throw;
+    }
     changed = true;
   }
   if (failed) {
@@ -191,14 +198,22 @@ void CmdRingRunner::fillUnit(Batch& b) {
 void CmdRingRunner::pieceDone(U64 pieceId) {
   if (pieceId < firstPieceId_ || pieceId - firstPieceId_ >= pieces_.size()) return;
   pieces_[pieceId - firstPieceId_].done = true;
+  // A response handler that fails leaves the others to run and the slots to be given back; the
+  // first failure goes on to the caller once the ring's state is whole again, so that no
+  // response is handed back twice and no slot stays taken.
+  std::exception_ptr failed;
   // Slots are taken in ring order, so they are given back in the order their parts went out.
   while (!pieces_.empty() && pieces_.front().done) {
     Piece& p = pieces_.front();
     for (U32 k = 0, slot = p.firstSlot; k < p.count; ++k, slot = slot + 1 == slotCount_ ? 0 : slot + 1) {
       const Unit& u = slotUnits_[slot];
       if (u.dwcRead == 0) continue;
-      u.cmd->responseFapIs(u.fap);
-      u.cmd->readRespFromBuf(SchanAccelCmdRing::slotResponse(ring_->slot(slot)));
+      try {
+        u.cmd->responseFapIs(u.fap);
+        u.cmd->readRespFromBuf(SchanAccelCmdRing::slotResponse(ring_->slot(slot)));
+      } catch (...) {
+        if (!failed) failed = std::current_exception();
+      }
     }
     busySlots_ -= p.count;
     Lane& lane = lanes_[p.lane];
@@ -207,6 +222,7 @@ void CmdRingRunner::pieceDone(U64 pieceId) {
     ++firstPieceId_;
   }
   if (!pumping_) runSoon();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void CmdRingRunner::report() {

@@ -209,6 +209,36 @@ TEST(CmdRingSm, FillThatThrowsSkipsOnlyThatMessageAndKeepsTheRingFlowing) {
   EXPECT_EQ(w.config->outstandingCmds(), 0u);
 }
 
+// A response handler that fails is caught by the loop; every other command still gets its
+// responses once each, the rest of the batch still goes out, and the batch completes.
+TEST(CmdRingSm, ResponseHandlerThatThrowsLosesNoOtherResponseAndNoSlot) {
+  struct Case {
+    const char* name;
+    U32 slots;
+    U32 cmds;
+  };
+  const Case cases[] = {{"ring smaller than the batch", 5, 8}, {"batch in several parts", 1024, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CmdRingWorld w(c.slots);
+    auto l = SchanAccel::schanCmdsFactory();
+    std::vector<Qor::Ptr<SchanAccelTest::TagCmd>> cmds;
+    for (U32 t = 0; t < c.cmds; ++t) {
+      cmds.push_back(w.cmd(t, SchanAccel::Fapmask::allFaps(), 2));
+      l->cmdIs(cmds.back());
+    }
+    cmds[1]->throwOnResponseIs(true);
+    w.enqueue(l);
+    w.run();
+    for (U32 t = 0; t < c.cmds; ++t) {
+      EXPECT_EQ(cmds[t]->responses().size(), t == 1 ? 0u : 2u) << "command " << t;
+    }
+    ASSERT_EQ(w.log.log.size(), 1u);
+    EXPECT_EQ(w.log.log[0].tags[0].size(), c.cmds);
+    EXPECT_EQ(w.config->outstandingCmds(), 0u);
+  }
+}
+
 TEST(CmdRingSm, RingRegisteredAfterTheMachineIsServed) {
   CmdRingWorld w;
   auto config = SchanAccel::cmdRingConfigFactory("lateConfig");

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/schanaccel/Accelerator.h"
@@ -26,6 +27,7 @@ class TagCmd : public SchanAccel::SchanCmdBase {
     SchanAccel::cmdletWordIs(buf, 1, hver());
   }
   void readRespFromBuf(const U8* buf) override {
+    if (throwOnResponse_) throw std::runtime_error("response handler failed");
     responses_.push_back({responseFap(), SchanAccel::cmdletWord(buf, 0), SchanAccel::cmdletWord(buf, 1)});
   }
   Qor::Ptr<Hardware::Vorn::FapMaskTypeList> fapMaskTypesList() override { return maskTypes_; }
@@ -39,12 +41,14 @@ class TagCmd : public SchanAccel::SchanCmdBase {
   const std::vector<Response>& responses() const { return responses_; }
   void maskTypesIs(const Qor::Ptr<Hardware::Vorn::FapMaskTypeList>& l) { maskTypes_ = l; }
   void throwOnFillIs(bool t) { throwOnFill_ = t; }
+  void throwOnResponseIs(bool t) { throwOnResponse_ = t; }
 
  private:
   U32 tag_;
   U32 dwcRead_;
   Hardware::ChipType chipType_;
   bool throwOnFill_ = false;
+  bool throwOnResponse_ = false;
   Qor::Ptr<Hardware::Vorn::FapMaskTypeList> maskTypes_;
   std::vector<Response> responses_;
 };
