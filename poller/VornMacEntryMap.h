@@ -114,37 +114,47 @@ class VornMacEntryMap {
     index_.clear();
   }
 
-  // A bulk fill, for a map whose changes nobody watches now: members are appended where they
-  // are made, and fillDone() indexes them in one pass, a later member of a key already held
-  // replacing the earlier one in its place, as set() would. Between fillStart() and fillDone()
-  // the map is only appended to.
+  // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
+  // order, and each is indexed kFillLag members after it was made, when the index slot that
+  // was fetched for it as the next one was made has arrived. A later member of a key already
+  // held replaces the earlier one in its place, as set() would. Between fillStart() and
+  // fillDone() the map is only filled.
   void fillStart(std::size_t n) {
-    fillFrom_ = size32();
+    const std::size_t slots = index_.slotsFor(members_.size() + n);
+    if (slots != index_.slots()) indexAnew(slots, size32());
     members_.reserve(members_.size() + n);
+    fillIndexed_ = size32();
+    fillRepeats_.clear();
   }
-  V& fillNext() { return members_.emplace_back(); }
-  // The member last appended is not one.
+  // The place of the next member: the members before it are whole.
+  V& fillNext() {
+    const U32 n = size32();
+    if (n > fillIndexed_) {
+      index_.prefetch(members_[n - 1].key);
+      if (n - fillIndexed_ > kFillLag) fillIndex(fillIndexed_++);
+    }
+    return members_.emplace_back();
+  }
+  // The member last made is not one.
   void fillDrop() { members_.pop_back(); }
   void fillDone() {
-    // The slots of members this far ahead are fetched while the present one is placed.
-    constexpr U32 kAhead = 64;
-    const std::size_t slots = index_.slotsFor(members_.size());
-    if (slots != index_.slots()) indexAnew(slots, fillFrom_);
-    U32 kept = fillFrom_;
-    const U32 n = size32();
-    for (U32 i = fillFrom_; i < n; ++i) {
-      if (i + kAhead < n) index_.prefetch(members_[i + kAhead].key);
-      const U64 hash = Index::hashOf(members_[i].key);
-      const U32 slot = index_.probe(members_[i].key, hash, keyAt());
-      if (index_.used(slot)) {
-        members_[index_.positionAt(slot)] = std::move(members_[i]);
+    while (fillIndexed_ < members_.size()) fillIndex(fillIndexed_++);
+    if (fillRepeats_.empty()) return;
+    // A repeated key's later members have been moved into the earlier ones: what is left of
+    // them goes, and the index is made again for the positions that moved.
+    std::size_t next = 0;
+    U32 kept = 0;
+    for (U32 i = 0; i < members_.size(); ++i) {
+      if (next < fillRepeats_.size() && fillRepeats_[next] == i) {
+        ++next;
         continue;
       }
       if (kept != i) members_[kept] = std::move(members_[i]);
-      index_.put(slot, hash, kept);
       ++kept;
     }
     members_.erase(members_.begin() + kept, members_.end());
+    indexAnew(index_.slots(), kept);
+    fillRepeats_.clear();
   }
 
   std::vector<Key> keys() const {
@@ -174,14 +184,30 @@ class VornMacEntryMap {
     index_.anew(slots);
     for (U32 i = 0; i < members; ++i) index_.add(Index::hashOf(members_[i].key), i);
   }
+  // Indexes a member of the fill, or moves it into the earlier member of its key.
+  void fillIndex(U32 position) {
+    V& m = members_[position];
+    const U64 hash = Index::hashOf(m.key);
+    const U32 slot = index_.probe(m.key, hash, keyAt());
+    if (index_.used(slot)) {
+      members_[index_.positionAt(slot)] = std::move(m);
+      fillRepeats_.push_back(position);
+    } else {
+      index_.put(slot, hash, position);
+    }
+  }
   void changed(const Key& k) {
     if (onChange_) onChange_(k);
   }
 
+  // How many members behind the newest a fill indexes.
+  static constexpr U32 kFillLag = 32;
+
   OnChange onChange_;
   std::vector<V> members_;
   Index index_;
-  U32 fillFrom_ = 0;  // the first member of the fill under way
+  U32 fillIndexed_ = 0;            // the fill's members below it are indexed
+  std::vector<U32> fillRepeats_;  // positions of the fill's members moved into an earlier one
 };
 
 }  // namespace Hardware::VornMact

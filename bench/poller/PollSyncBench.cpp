@@ -2,10 +2,11 @@
 // against a macTableIn that already holds every key: in steady state (nothing changed) and
 // with 10 % of the entries moved to another port. Beside it, in the same run, the least any
 // pass does: one look-up of each polled key in macTableIn and of each macTableIn key in the
-// picture (the first alone too). Counters: milliseconds of each, their ratio, and moved
-// entries per second. Goal:
+// picture (the first alone too). Counters: milliseconds of each, their ratio, moved entries
+// per second, and the heap bytes macTableIn holds per entry. Goal:
 // the steady-state pass in at most 40 ms and at least 1,000,000 moved entries a second.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <string>
@@ -22,6 +23,11 @@ using Hardware::Vorn::DestinationId;
 
 constexpr U32 kEntries = 384 * 2048;
 constexpr U32 kPorts = 4000;
+
+std::size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 Ovix::IntfId portName(U32 p) { return Ovix::IntfId("Ethernet" + std::to_string(p)); }
 
@@ -54,8 +60,12 @@ struct World {
       e.ageStatus = AgeStatus(7);
       e.destId = DestinationId(port, 2);
       entries.push_back(e);
+    }
+    const std::size_t heapBefore = heapInUse();
+    for (const VornMacTableEntry& e : entries) {
       macTableIn->macEntryIs(IxoTypes::MacAddressTableEntry(e.key, e.intfName, e.entryType));
     }
+    macTableInBytesPerEntry = static_cast<double>(heapInUse() - heapBefore) / kEntries;
   }
   // The picture of the next poll; every tenth entry on the next port when moved.
   void fillPicture(bool moved) {
@@ -101,6 +111,7 @@ struct World {
   Qor::Ptr<VornMacAddrPollerSm> poller;
   std::vector<VornMacTableEntry> entries;
   std::vector<decltype(VornMacTableEntry::intfName)> names;
+  double macTableInBytesPerEntry = 0;
 };
 
 void syncBench(benchmark::State& state, bool moved) {
@@ -137,6 +148,7 @@ void syncBench(benchmark::State& state, bool moved) {
   state.counters["look_ups_ms"] = 1e3 * lookUpSeconds / n;
   state.counters["macTableIn_look_ups_ms"] = 1e3 * macTableInSeconds / n;
   state.counters["sync_over_look_ups"] = syncSeconds / lookUpSeconds;
+  state.counters["macTableIn_bytes_per_entry"] = w.macTableInBytesPerEntry;
   if (moved) state.counters["moved_per_s"] = (kEntries / 10) * n / syncSeconds;
 }
 
