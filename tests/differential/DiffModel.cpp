@@ -113,7 +113,10 @@ void DiffModel::apply(const Op& op) {
       if (detached_ != op.chip) agingPass();
       break;
     case OpKind::lagDest:
-      if (detached_ == 0) lagId_ = op.arg;
+      if (detached_ == 0 && !held_) lagId_ = op.arg;
+      break;
+    case OpKind::hold:
+      held_ = true;
       break;
     case OpKind::vlanCpu:
       if (op.arg == 0) {
@@ -144,7 +147,6 @@ void DiffModel::apply(const Op& op) {
       }
       break;
     case OpKind::poll:
-    case OpKind::hold:
     case OpKind::release:
       break;
   }
@@ -166,6 +168,7 @@ void DiffModel::synchronise() {
   for (const auto& [f, lag] : pendingFlushes_) flush(f, lag);
   pendingFlushes_.clear();
   staticChanged_.clear();
+  held_ = false;
   // The polls bring what the updater holds into the shadow; a detached updater is not polled.
   if (detached_ != kUpdaterChip) shadowLearned_ = learned_[0];
 }

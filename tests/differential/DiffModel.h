@@ -53,6 +53,7 @@ class DiffModel {
   U8 bridgeMac_ = 0;              // none at the start
   std::set<Key> routerMacs_;      // the union's entries
   std::set<U32> lagMembers_{0, 1};  // Port-Channel1's, by index into kStaticIntfs
+  bool held_ = false;  // completions held since the last quiescent point
   U8 detached_ = 0;                 // the chip whose coprocessor is detached; 0: none
 };
 

@@ -147,6 +147,7 @@ struct SinceQuiesce {
   std::set<std::pair<U8, U16>> staticChanged;
   bool flushWaits = false;
   bool lagDestChanged = false;
+  bool held = false;
 };
 
 void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
@@ -212,7 +213,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
-      if (detachedChip(w) != 0) break;
+      if (detachedChip(w) != 0 || since.held) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
@@ -255,6 +256,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::hold:
+      since.held = true;
       w.sim.holdCompletionsIs(true);
       break;
     case OpKind::release:
