@@ -113,7 +113,7 @@ void DiffModel::apply(const Op& op) {
       if (detached_ != op.chip) agingPass();
       break;
     case OpKind::lagDest:
-      if (detached_ == 0 && !held_) lagId_ = op.arg;
+      if (detached_ == 0 && !held_ && pendingFlushes_.empty()) lagId_ = op.arg;
       break;
     case OpKind::hold:
       held_ = true;

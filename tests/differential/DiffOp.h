@@ -67,8 +67,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // while the updater is detached, and the updater is not detached while a flush waits: which
 // poll of the chip starts the flush is timing.
 //
-// Port-Channel1's destination changes only while no chip is detached and completions are not
-// held, and no poll period is taken after it until the next quiescent point: a poll read before
+// Port-Channel1's destination changes only while no chip is detached, completions are not
+// held and no flush waits (which poll runs it is timing), and no poll period is taken after it until the next quiescent point: a poll read before
 // the change and decoded after it is timing. A host learned on its old destination is flushed
 // from every chip when the poll finds it on the updater.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};

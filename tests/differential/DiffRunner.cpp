@@ -213,7 +213,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
-      if (detachedChip(w) != 0 || since.held) break;
+      if (detachedChip(w) != 0 || since.held || since.flushWaits) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
