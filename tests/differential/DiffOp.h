@@ -61,16 +61,22 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // when a flush runs once completions are held is timing too.
 //
 // A coprocessor that is detached takes no commands: the agent sends its work to the chips
-// still attached and rewrites the chip from the shadow when it comes back. So an aging pass
-// (asked for or after a parity recovery) does not reach the updater while it is detached, and
-// a parity error on a detached chip is recovered by that rewrite only. A flush is left out
-// while the updater is detached, and the updater is not detached while a flush waits: which
-// poll of the chip starts the flush is timing.
+// still attached, and a download when it comes back writes the shadow over the chip (over a
+// cleared table for a re-download). So an aging pass or a static write does not reach a
+// detached chip, and a parity error on it is recovered by that download only. Detaching,
+// attaching, re-downloading and LAG membership changes happen at a quiescent point (the
+// shadow then holds what the updater learned; whether a poll saw a host before a port joined
+// its LAG is timing). While a chip is detached no flush is asked for (no flush operation, no
+// last member leaving the LAG), as the flush would not reach it; and the updater learns
+// nothing, as the download would write older shadow entries over what it learned.
 //
 // Port-Channel1's destination changes only while no chip is detached, completions are not
-// held and no flush waits (which poll runs it is timing), and no poll period is taken after it until the next quiescent point: a poll read before
-// the change and decoded after it is timing. A host learned on its old destination is flushed
-// from every chip when the poll finds it on the updater.
+// held and no flush waits (which poll runs the flush is timing), and no poll period is taken
+// after it until the next quiescent point: a poll read before the change and decoded after it
+// is timing. A host learned on its old destination is flushed from every chip when the poll
+// finds it on the updater.
+//
+// A frame on a member port of Port-Channel1 is learned on the LAG, as the chip does.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
