@@ -2,9 +2,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 #include "platform/qor/Types.h"
 
@@ -23,10 +26,18 @@ class EthAddr {
   }
   constexpr U8 byte(int i) const { return bytes_[i]; }
   constexpr U16 word(int i) const { return U16((bytes_[2 * i] << 8) | bytes_[2 * i + 1]); }
+  // Hash tables key on this value, so at run time it is two fixed-size loads, not a byte loop.
   constexpr U64 toU64() const {
-    U64 v = 0;
-    for (U8 b : bytes_) v = (v << 8) | b;
-    return v;
+    if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+      U64 v = 0;
+      for (U8 b : bytes_) v = (v << 8) | b;
+      return v;
+    }
+    U32 high;
+    U16 low;
+    std::memcpy(&high, bytes_.data(), 4);
+    std::memcpy(&low, bytes_.data() + 4, 2);
+    return (U64{__builtin_bswap32(high)} << 16) | __builtin_bswap16(low);
   }
   constexpr bool isMulticast() const { return (bytes_[0] & 1) != 0; }
   constexpr bool isZero() const { return toU64() == 0; }
@@ -47,7 +58,18 @@ class EthAddr {
     textAppend(out);
     return out;
   }
-  friend constexpr bool operator==(const EthAddr&, const EthAddr&) = default;
+  // Every table lookup compares addresses, so at run time the six bytes are compared as two
+  // fixed-size loads rather than through a library memcmp.
+  friend constexpr bool operator==(const EthAddr& a, const EthAddr& b) {
+    if (std::is_constant_evaluated()) return a.bytes_ == b.bytes_;
+    U32 aHigh, bHigh;
+    U16 aLow, bLow;
+    std::memcpy(&aHigh, a.bytes_.data(), 4);
+    std::memcpy(&bHigh, b.bytes_.data(), 4);
+    std::memcpy(&aLow, a.bytes_.data() + 4, 2);
+    std::memcpy(&bLow, b.bytes_.data() + 4, 2);
+    return ((aHigh ^ bHigh) | U32(aLow ^ bLow)) == 0;
+  }
   friend constexpr auto operator<=>(const EthAddr&, const EthAddr&) = default;
   friend std::ostream& operator<<(std::ostream& os, const EthAddr& a) { return os << a.text(); }
 
