@@ -38,6 +38,7 @@ std::string directory() {
 void rewrite(State& s) {
   s.file.close();
   s.file.open(s.path, std::ios::out | std::ios::trunc);
+  detail::fileOpen() = s.file.is_open();
   if (!s.header.empty()) s.file << s.header << '\n';
   for (const std::string& r : s.ring) s.file << r << '\n';
   s.file.flush();
@@ -75,12 +76,11 @@ bool initialize(const std::string& fileName, const SizeSpec& sizes, const char* 
     s.path.clear();
     return false;
   }
+  detail::fileOpen() = true;
   if (!s.header.empty()) s.file << s.header << '\n';
   s.file.flush();
   return true;
 }
-
-bool isOpen() { return state().file.is_open(); }
 
 std::string path() { return isOpen() ? state().path : std::string(); }
 
@@ -105,6 +105,7 @@ void record(std::string_view text) {
 void close() {
   State& s = state();
   if (s.file.is_open()) s.file.close();
+  detail::fileOpen() = false;
   s.path.clear();
   s.ring.clear();
   s.fileRecords = 0;

@@ -26,7 +26,15 @@ struct SizeSpec {
 // flags and tuning are accepted for the library's interface and change nothing here. Returns
 // whether a file is open afterwards; a second call closes the first file.
 bool initialize(const std::string& fileName, const SizeSpec& sizes, const char* text, U32 flags, U32 tuning);
-bool isOpen();
+namespace detail {
+// Whether a file is open: every record site asks, so the answer is one inline load. Set only by
+// initialize, close and the file's rewrite.
+inline bool& fileOpen() {
+  static constinit bool open = false;
+  return open;
+}
+}  // namespace detail
+inline bool isOpen() { return detail::fileOpen(); }
 // The path of the open file, or empty.
 std::string path();
 // Writes one record when a file is open.

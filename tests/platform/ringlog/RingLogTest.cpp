@@ -78,6 +78,12 @@ TEST_F(RingLogTest, AFileThatCannotBeOpenedLeavesTheTraceClosed) {
   EXPECT_FALSE(RingLog::initialize("/nonexistent-dir/x.rl", sizes(32), nullptr, 0, 24));
   EXPECT_FALSE(RingLog::isOpen());
   EXPECT_EQ(RingLog::path(), "");
+  // Also when a file was open before: the failed call has closed it.
+  ASSERT_TRUE(RingLog::initialize("first.rl", sizes(32), nullptr, 0, 24));
+  const std::string first = RingLog::path();
+  EXPECT_FALSE(RingLog::initialize("/nonexistent-dir/x.rl", sizes(32), nullptr, 0, 24));
+  EXPECT_FALSE(RingLog::isOpen());
+  std::remove(first.c_str());
 }
 
 }  // namespace
