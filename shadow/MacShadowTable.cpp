@@ -1,6 +1,7 @@
 #include "shadow/MacShadowTable.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "platform/qor/FatalAssertion.h"
@@ -21,6 +22,15 @@ static_assert(inFlagWord(MactShadowRawEntry::kValid) && inFlagWord(MactShadowRaw
               inFlagWord(MactShadowRawEntry::kEntryType) && inFlagWord(MactShadowRawEntry::kIdType));
 static_assert(MactShadowRawEntry::kFid.firstBit % 8 == 0 && MactShadowRawEntry::kFid.width == 16 &&
               MactShadowRawEntry::kDestination.firstBit % 8 == 0 && MactShadowRawEntry::kDestination.width == 16);
+
+// The MAC bytes are the record's first six bytes, first byte first, as in an address.
+constexpr bool macBytesLeadRecord() {
+  for (int i = 0; i < 6; ++i) {
+    if (MactShadowRawEntry::macByte(i).firstBit != 8 * i || MactShadowRawEntry::macByte(i).width != 8) return false;
+  }
+  return true;
+}
+static_assert(macBytesLeadRecord() && sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
 
 void storeU16(U8* record, ImageField f, U16 v) {
   record[f.firstBit / 8] = static_cast<U8>(v);
@@ -157,10 +167,11 @@ void MacShadowTable::setRawEntry(U32 idx, const MacShadowEntry& entry) {
   U8* record = getRawEntry(idx);
   Qor::assertThat(record != nullptr, "rawEntry");
   // Every add writes a record, so it is written in one pass from the record's field rows: the
-  // MAC bytes, FID and destination are whole little-endian bytes, and the flag fields share
-  // the 16-bit word at byte 10, whose other bits are kept.
+  // MAC bytes are the address's own six bytes, copied whole; FID and destination are whole
+  // little-endian bytes, and the flag fields share the 16-bit word at byte 10, whose other bits
+  // are kept.
   using Raw = MactShadowRawEntry;
-  for (int i = 0; i < 6; ++i) record[Raw::macByte(i).firstBit / 8] = entry.hostKey.address.byte(i);
+  std::memcpy(record, &entry.hostKey.address, 6);
   storeU16(record, Raw::kFid, entry.hostKey.fid);
   storeU16(record, Raw::kDestination, static_cast<U16>(entry.destination.value()));
   U16 flags = static_cast<U16>(record[kFlagsByte] | (record[kFlagsByte + 1] << 8));
@@ -187,16 +198,17 @@ void MacShadowTable::updateCount(S32 delta) {
 
 void MacShadowTable::addEntry(const MacShadowEntry& entry) {
   Qor::assertThat(initialized_, "initialized()");
-  QTRACE(trace(), 3, "MacShadowTable::addEntry " << entry);
+  const Qor::TraceFacility& facility = trace();
+  QTRACE(facility, 3, "MacShadowTable::addEntry " << entry);
   const U32 existing = keyEntry_.value(entry.hostKey);
   if (existing != 0) {
-    QTRACE(trace(), 3, "Overwrite index: " << existing << " with:" << entry);
+    QTRACE(facility, 3, "Overwrite index: " << existing << " with:" << entry);
     setRawEntry(existing, entry);
     arrayEntry_.set(existing, entry);
     return;
   }
   if (freeEntry_.empty()) {
-    QTRACE(trace(), 2, "MacShadowTable::" << "addEntry" << " Shadow table is full," << " number of entries: " << numEntries_);
+    QTRACE(facility, 2, "MacShadowTable::" << "addEntry" << " Shadow table is full," << " number of entries: " << numEntries_);
     RingLog::log("MacShadowTable::", "addEntry", " Shadow table is full,", " number of entries: ", numEntries_);
     return;
   }
