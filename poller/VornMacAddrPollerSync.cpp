@@ -43,6 +43,8 @@ class PollSync {
     dropFec_ = vornFecDropFecIndex(vornStatus_);
     // The writes of the pass change none of the sources of the refresh rule.
     sources_ = poller_.refreshSources();
+    const Qor::TraceFacility& trace = pollerTrace();
+    quiet_ = !trace.enabled(3) && !trace.enabled(7) && !trace.enabled(9);
     // Handlers of the writes below never touch the picture, so it is walked in place. The
     // removal of missing entries reads the picture, and only keys the picture lacks, which
     // this walk never touches: it may run after the walk, and not at all when every key of
@@ -115,6 +117,19 @@ class PollSync {
 
   // Returns false for the one entry that stays in the picture.
   bool handlePolledEntry(const VornMacTableEntry& e) {
+    if (quiet_ && e.destId.idType() != static_cast<U8>(DestIdType::fec) && !isAllZeroIgnored(e)) {
+      // Mostly the chip holds what macTableIn holds. Then an entry that no remote check
+      // concerns, and no trace line describes, only meets the refresh rule: macTableIn's entry
+      // stands, without the polled one made, a move evaluated or a LAG check.
+      const MacAddressTableEntry* x = macTableIn_.macEntry(e.key, walk_);
+      if (x != nullptr && x->entryType() == e.entryType && x->tunnelId() == 0 && x->intf() == e.intfName.intf() &&
+          !ownWriteInFlight(e.key)) {
+        ++polledKeysInMacTableIn_;
+        refresh(e);
+        return true;
+      }
+      return handleLookedUp(e, MacAddressTableEntry(e.key, e.intfName, e.entryType), x);
+    }
     MacAddressTableEntry p(e.key, e.intfName, e.entryType);
     if (isAllZeroIgnored(e)) {
       QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " Ignoring all-zeroes mac address: " << "on Intf "
@@ -131,7 +146,11 @@ class PollSync {
     QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
                                       << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
                                       << p.tunnelId());
-    const MacAddressTableEntry* x = macTableIn_.macEntry(e.key, walk_);
+    return handleLookedUp(e, p, macTableIn_.macEntry(e.key, walk_));
+  }
+
+  // The rest of handlePolledEntry, given the polled entry p and macTableIn's entry x of its key.
+  bool handleLookedUp(const VornMacTableEntry& e, const MacAddressTableEntry& p, const MacAddressTableEntry* x) {
     if (ownWriteInFlight(e.key)) {
       // The chip may have been read before this agent's own write of the key reached it: the
       // picture is stale for the key, and macTableIn keeps what the write put there.
@@ -277,6 +296,7 @@ class PollSync {
   bool flushAllRemote_ = false;
   IxoTypes::MacTable::Walk walk_;
   RefreshSources sources_;
+  bool quiet_ = false;  // no trace line of a polled entry's handling is on
   // Polled keys that macTableIn holds after their handling.
   std::size_t polledKeysInMacTableIn_ = 0;
 };

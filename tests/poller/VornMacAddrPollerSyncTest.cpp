@@ -114,39 +114,44 @@ TEST(PollSync, OneEntryTable) {
        polled("Vxlan1", remoteFec(), EntryType::remoteReceived, 2), sw("Vxlan1", EntryType::remoteReceived, kTunnel),
        false, false, {}, {}, false, false, kTunnel, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SyncWorld w;
-    if (c.vtiDown) w.vxlan.remoteMacInfoDir->vtiUpIs("Vxlan1", false);
-    if (c.vniGone) w.vxlan.remoteMacInfoDir->vniInfo()->vniEntryDel("Vxlan1", kVlan);
-    if (c.tunnel) {
-      w.vxlanHelper->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(kRemoteFec, *c.tunnel);
-    } else {
-      w.vxlanHelper->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(kRemoteFec);
-    }
-    if (c.queuedPortFlush) w.flushTable->flushEntryIs(FlushTableEntry{0, port(4)}, true);
-    if (c.receivedHost) {
-      w.vxlan.remoteMacInfoDir->receivedHostTable()->entryIs(Ixo::VXLAN::ReceivedEntry{c.polledEntry.key, 0x0a000001});
-    }
-    if (c.software) w.macTableIn->macEntryIs(*c.software);
-    w.picture().macEntryIs(c.polledEntry);
+  // Each case runs with the traces off and with every level on: an entry is handled the same.
+  for (const bool traced : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (traced ? " (traced)" : ""));
+      std::optional<Qor::TraceCapture> trace;
+      if (traced) trace.emplace("VornMacPollerHandle", 9);
+      SyncWorld w;
+      if (c.vtiDown) w.vxlan.remoteMacInfoDir->vtiUpIs("Vxlan1", false);
+      if (c.vniGone) w.vxlan.remoteMacInfoDir->vniInfo()->vniEntryDel("Vxlan1", kVlan);
+      if (c.tunnel) {
+        w.vxlanHelper->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(kRemoteFec, *c.tunnel);
+      } else {
+        w.vxlanHelper->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(kRemoteFec);
+      }
+      if (c.queuedPortFlush) w.flushTable->flushEntryIs(FlushTableEntry{0, port(4)}, true);
+      if (c.receivedHost) {
+        w.vxlan.remoteMacInfoDir->receivedHostTable()->entryIs(Ixo::VXLAN::ReceivedEntry{c.polledEntry.key, 0x0a000001});
+      }
+      if (c.software) w.macTableIn->macEntryIs(*c.software);
+      w.picture().macEntryIs(c.polledEntry);
 
-    w.sync();
+      w.sync();
 
-    const MacAddressTableEntry* after = w.macTableIn->macEntry(c.polledEntry.key);
-    EXPECT_EQ(after != nullptr, c.after.has_value());
-    if (after != nullptr && c.after) {
-      EXPECT_EQ(*after, *c.after);
+      const MacAddressTableEntry* after = w.macTableIn->macEntry(c.polledEntry.key);
+      EXPECT_EQ(after != nullptr, c.after.has_value());
+      if (after != nullptr && c.after) {
+        EXPECT_EQ(*after, *c.after);
+      }
+      EXPECT_EQ(w.macTableIn->macEntry().size(), c.after ? 1u : 0u);
+      std::vector<std::string> writes;
+      if (c.removeWrite) writes.push_back(remove(c.polledEntry));
+      if (c.addWrite) writes.push_back(add(c.polledEntry));
+      EXPECT_EQ(w.ixoHelper->writes, writes);
+      EXPECT_EQ(w.ixoHelper->flushes, c.helperFlushes);
+      EXPECT_EQ(w.queuedFlushes(), c.queued);
+      const bool keptInPicture = c.polledEntry.key.mac.isZero() && c.polledEntry.entryType == EntryType::learnedDynamic;
+      EXPECT_EQ(w.picture().macEntry().size(), keptInPicture ? 1u : 0u);
     }
-    EXPECT_EQ(w.macTableIn->macEntry().size(), c.after ? 1u : 0u);
-    std::vector<std::string> writes;
-    if (c.removeWrite) writes.push_back(remove(c.polledEntry));
-    if (c.addWrite) writes.push_back(add(c.polledEntry));
-    EXPECT_EQ(w.ixoHelper->writes, writes);
-    EXPECT_EQ(w.ixoHelper->flushes, c.helperFlushes);
-    EXPECT_EQ(w.queuedFlushes(), c.queued);
-    const bool keptInPicture = c.polledEntry.key.mac.isZero() && c.polledEntry.entryType == EntryType::learnedDynamic;
-    EXPECT_EQ(w.picture().macEntry().size(), keptInPicture ? 1u : 0u);
   }
 }
 
