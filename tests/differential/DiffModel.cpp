@@ -9,8 +9,23 @@ namespace {
 
 // A chip learns with age status 7; each aging pass lowers it and removes an entry at 0.
 constexpr U8 kLearnedAge = 7;
+// A software-programmed dynamic entry a poll finds at this age or lower is written again.
+constexpr U8 kRefreshAge = 2;
 // The receive FEC of chip type 3 switches.
 constexpr U32 kReceiveFec = 28668;
+
+// One aging pass over a chip's dynamic entries.
+template <class Entries>
+void ageOnce(Entries& held) {
+  for (auto it = held.begin(); it != held.end();) {
+    if (it->second.age == 0) {
+      it = held.erase(it);
+    } else {
+      --it->second.age;
+      ++it;
+    }
+  }
+}
 
 std::string hex(U32 v) {
   std::ostringstream os;
@@ -108,12 +123,20 @@ void DiffModel::apply(const Op& op) {
       // The recovery writes the shadow's entries back and removes what software never wrote;
       // the chip's own entries it keeps, except the one the damage took. The recovery then
       // asks for an aging pass. A detached chip has no recovery: the download when it comes
-      // back repairs it.
+      // back repairs it. No parity error comes while the shadow holds a peer's host, so the
+      // peer's hosts a chip still holds are among what software never wrote.
+      if (!shadowPeer_.empty()) break;
       if (op.damage == kLost) learned_[op.chip - 1].erase(k);
-      if (detached_ != op.chip) agingPass();
+      if (detached_ != op.chip) {
+        peer_[op.chip - 1].clear();
+        agingPass();
+      }
       break;
     case OpKind::lagDest:
-      if (detached_ == 0 && !held_ && pendingFlushes_.empty()) lagId_ = op.arg;
+      if (detached_ == 0 && !held_ && pendingFlushes_.empty() && !stalePeerHosts() && lagId_ != op.arg) {
+        lagId_ = op.arg;
+        reprogramPeerHosts();
+      }
       break;
     case OpKind::hold:
       held_ = true;
@@ -142,14 +165,56 @@ void DiffModel::apply(const Op& op) {
       synchronise();
       if (op.damage != 0) {
         lagMembers_.insert(op.arg);
-      } else if (lagMembers_.erase(op.arg) != 0 && lagMembers_.empty()) {
+      } else if (lagMembers_.erase(op.arg) != 0 && lagMembers_.empty() && !mlagPeer_) {
         pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, 5}, lagId_);
+      }
+      break;
+    case OpKind::mlagPeer:
+      mlagPeer_ = op.arg != 0;
+      break;
+    case OpKind::peerHost:
+      if (op.arg != 0) {
+        peerHosts_.insert(k);
+      } else {
+        peerHosts_.erase(k);
       }
       break;
     case OpKind::poll:
     case OpKind::release:
       break;
   }
+}
+
+// In MLAG peer state a new destination of Port-Channel1 has the agent write the peer's hosts on
+// it to every chip and the shadow, as dynamic entries of the peer.
+void DiffModel::reprogramPeerHosts() {
+  if (!mlagPeer_) return;
+  for (const Key& k : peerHosts_) {
+    writePeerHost(k, lagId_);
+    shadowPeer_[k] = lagId_;
+  }
+}
+
+// A peer's host written to every attached chip, afresh.
+void DiffModel::writePeerHost(const Key& k, U32 lag) {
+  for (U8 chip = 1; chip <= 2; ++chip) {
+    if (detached_ != chip) peer_[chip - 1][k] = Peer{lag, kLearnedAge};
+  }
+}
+
+// Whether a poll that finds a peer's host on the updater writes it again: it is near the end
+// of its age, on Port-Channel1's destination, and the peer still reports it.
+bool DiffModel::refreshes(const Key& k, const Peer& p) const {
+  return p.age <= kRefreshAge && mlagPeer_ && peerHosts_.contains(k) && p.lag == lagId_;
+}
+
+// Whether the shadow holds a peer's host that a new destination of Port-Channel1 would not write
+// again: the peer no longer reports it, or MLAG is off.
+bool DiffModel::stalePeerHosts() const {
+  for (const auto& [k, lag] : shadowPeer_) {
+    if (!mlagPeer_ || !peerHosts_.contains(k)) return true;
+  }
+  return false;
 }
 
 // Completions released and the polls done: the flushes asked for have run.
@@ -169,6 +234,25 @@ void DiffModel::synchronise() {
   pendingFlushes_.clear();
   staticChanged_.clear();
   held_ = false;
+  // The poll writes the peer's hosts that are about to age out again, to every chip, while the
+  // peer reports them.
+  if (detached_ != kUpdaterChip) {
+    for (const auto& [k, p] : std::map<Key, Peer>(peer_[0])) {
+      if (refreshes(k, p)) writePeerHost(k, p.lag);
+    }
+    // A peer's host the poll took into macTableIn and no longer finds on the updater leaves
+    // macTableIn and the shadow.
+    for (auto it = shadowPeer_.begin(); it != shadowPeer_.end();) {
+      const auto held = peer_[0].find(it->first);
+      if (held != peer_[0].end() && held->second.lag == lagId_) {
+        polledPeer_.insert(it->first);
+      } else if (polledPeer_.erase(it->first) != 0) {
+        it = shadowPeer_.erase(it);
+        continue;
+      }
+      ++it;
+    }
+  }
   // The polls bring what the updater holds into the shadow; a detached updater is not polled.
   if (detached_ != kUpdaterChip) shadowLearned_ = learned_[0];
 }
@@ -185,6 +269,9 @@ void DiffModel::download(U8 chip, bool cleared) {
     held[key] = l;
     held[key].age = kLearnedAge;
   }
+  // The software entries the shadow does not hold go: the chip's peer hosts are the shadow's.
+  peer_[chip - 1].clear();
+  for (const auto& [key, lag] : shadowPeer_) peer_[chip - 1][key] = Peer{lag, kLearnedAge};
   if (detached_ == chip) detached_ = 0;
 }
 
@@ -193,15 +280,8 @@ void DiffModel::download(U8 chip, bool cleared) {
 void DiffModel::agingPass() {
   for (U8 chip = 1; chip <= 2; ++chip) {
     if (detached_ == chip) continue;
-    auto& held = learned_[chip - 1];
-    for (auto it = held.begin(); it != held.end();) {
-      if (it->second.age == 0) {
-        it = held.erase(it);
-      } else {
-        --it->second.age;
-        ++it;
-      }
-    }
+    ageOnce(learned_[chip - 1]);
+    ageOnce(peer_[chip - 1]);
   }
 }
 
@@ -249,6 +329,18 @@ TableView DiffModel::expected() const {
     for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " fec " + hex(fec) + " sw");
     v["shadow"].insert(key + " remoteConfigured DestinationId(" + std::to_string(fec) + ", 5)");
     v["macTableIn"].insert(key + " Vxlan1 remoteConfigured");
+  }
+  for (std::size_t c = 0; c < peer_.size(); ++c) {
+    for (const auto& [k, p] : peer_[c]) {
+      v["chip" + std::to_string(c + 1)].insert(keyText(k.host, k.vlan) + " lag " + hex(0xC000 | p.lag) + " sw");
+    }
+  }
+  // The poll takes a peer's host into macTableIn while its LAG id is Port-Channel1's.
+  for (const auto& [k, p] : peer_[0]) {
+    if (p.lag == lagId_) v["macTableIn"].insert(keyText(k.host, k.vlan) + " " + kStaticIntfs[4] + " peerDynamic");
+  }
+  for (const auto& [k, lag] : shadowPeer_) {
+    v["shadow"].insert(keyText(k.host, k.vlan) + " peerDynamic DestinationId(" + std::to_string(0xC000 | lag) + ", 3)");
   }
   for (const auto& [k, l] : learned_[1]) {
     const std::string at = l.fec != 0 ? "fec " + hex(l.fec)

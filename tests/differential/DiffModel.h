@@ -27,6 +27,8 @@ class DiffModel {
   void agingPass();
   void synchronise();
   void download(U8 chip, bool cleared);
+  void reprogramPeerHosts();
+  bool stalePeerHosts() const;
 
   struct Key {
     U8 host;
@@ -40,6 +42,14 @@ class DiffModel {
     U32 fec = 0;  // behind the VXLAN tunnel: the next hop's FEC
     bool onLag() const { return port == 0 && fec == 0; }
   };
+  // A peer's host the agent programmed on Port-Channel1.
+  struct Peer {
+    U32 lag;  // Port-Channel1's LAG id when written
+    U8 age;
+  };
+  void writePeerHost(const Key& k, U32 lag);
+  bool refreshes(const Key& k, const Peer& p) const;
+
   std::map<Key, U32> statics_;  // interface index
   std::map<Key, U32> remotes_;  // FEC
   // The dynamic entries of chip 1 (learned from traffic) and of chip 2 (written by downloads).
@@ -55,6 +65,13 @@ class DiffModel {
   std::set<U32> lagMembers_{0, 1};  // Port-Channel1's, by index into kStaticIntfs
   bool held_ = false;  // completions held since the last quiescent point
   U8 detached_ = 0;                 // the chip whose coprocessor is detached; 0: none
+  bool mlagPeer_ = false;           // Port-Channel1 an MLAG interface, the switch in peer state
+  std::set<Key> peerHosts_;         // the hosts the MLAG peer reports on Port-Channel1
+  // The peer's hosts the agent programmed on Port-Channel1 (the LAG id then), on each chip with
+  // their age, and in the shadow.
+  std::array<std::map<Key, Peer>, 2> peer_;
+  std::map<Key, U32> shadowPeer_;
+  std::set<Key> polledPeer_;  // the peer's hosts of the shadow a poll took into macTableIn
 };
 
 // The row texts shared by the model and the agent's side.

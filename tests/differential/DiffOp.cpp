@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
                                       "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce",
-                                      "redownload", "detach",   "attach",    "learnLag",  "learnRemote"};
+                                      "redownload", "detach",   "attach",    "learnLag",  "learnRemote", "mlagPeer", "peerHost"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -55,6 +55,10 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
       return os << " chip " << unsigned{op.chip};
     case OpKind::learnLag:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
+    case OpKind::mlagPeer:
+      return os << (op.arg != 0 ? " on" : " off");
+    case OpKind::peerHost:
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << (op.arg != 0 ? " added" : " removed");
     default:
       return os;
   }
@@ -63,7 +67,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
 std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
-  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4, 4};
+  constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4, 4, 2, 3};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
@@ -135,6 +139,13 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
       case OpKind::learnRemote:
         op.host = pick(rng, kLearnHosts);
         op.arg = pick(rng, kRemoteFecs);
+        break;
+      case OpKind::mlagPeer:
+        op.arg = std::uniform_int_distribution<U32>(0, 1)(rng);
+        break;
+      case OpKind::peerHost:
+        op.host = pick(rng, kPeerHosts);
+        op.arg = std::uniform_int_distribution<U32>(0, 1)(rng);
         break;
       default:
         break;

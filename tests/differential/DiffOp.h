@@ -32,6 +32,8 @@ enum class OpKind : U8 {
   attach,      // the detached coprocessor attached again (a new download generation)
   learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
   learnRemote, // the updater chip learns or moves a host behind the VXLAN tunnel, to a next hop's FEC
+  mlagPeer,    // Port-Channel1 an MLAG interface and the switch in MLAG peer state (arg 1), or MLAG off (0)
+  peerHost,    // the MLAG peer reports a host on Port-Channel1 (arg 1) or no longer (0)
 };
 
 struct Op {
@@ -77,6 +79,16 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // finds it on the updater.
 //
 // A frame on a member port of Port-Channel1 is learned on the LAG, as the chip does.
+//
+// The MLAG peer's hosts reach the chips only when Port-Channel1's destination changes in MLAG
+// peer state: the agent writes them to every chip and the shadow as the peer's dynamic entries,
+// which age as learned ones do and which a poll writes again near the end of their age while
+// the peer still reports them. A poll period is not taken while the updater holds such an
+// entry that low in age (whether a poll read while completions are held refreshes it is
+// timing). The destination does not change while the shadow holds a peer's host the agent
+// would not write again (the peer no longer reports it, or MLAG is off): no machine here
+// removes such an entry, as the one that programs the peer's hosts would. No parity error comes
+// while the shadow holds a peer's host.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
@@ -93,6 +105,8 @@ inline constexpr U16 kLagIds[] = {5, 6};  // Port-Channel1's destinations; 5 at 
 // Hosts no operation programs, for the entries a parity error adds.
 inline constexpr U8 kStrayHosts[] = {31, 32};
 inline constexpr U16 kStrayPort = 30;
+// The hosts the MLAG peer reports, learned on its side of Port-Channel1.
+inline constexpr U8 kPeerHosts[] = {51, 52};
 
 // Random operations of a seed, with a quiescent point every few and one at the end.
 std::vector<Op> generateOps(U64 seed, std::size_t count);

@@ -5,6 +5,7 @@
 
 #include "platform/qor/ActivityManager.h"
 #include "platform/sim/SimLearning.h"
+#include "platform/state/Mlag.h"
 #include "tests/differential/DiffWorld.h"
 #include "registers/VornMactCpuRequestRequest.h"
 #include "tests/macaddr/MacAddrTestWorld.h"
@@ -141,6 +142,41 @@ void learnFromTraffic(Sim::SimChip& chip, const Ovix::EthAddr& mac, U16 vlan, U3
   chip.entryIs(Sim::SimMacEntry(chip.chipType(), record));
 }
 
+// Whether the updater holds a dynamic entry software wrote that a poll would write again: when
+// a poll read while completions are held does so is timing.
+bool softwareDynamicToRefresh(DiffWorld& w) {
+  for (const Sim::SimMacEntry& e : w.sim.chip(kUpdater).entries()) {
+    if (e.swProgrammed() && e.dynamic() && e.ageStatus() <= 2) return true;
+  }
+  return false;
+}
+
+// Whether the shadow holds a peer's host: no parity error is injected then, as how the
+// recovery's rewrite, its aging pass and the refresh of such an entry fall together is not kept
+// by the model.
+bool shadowHoldsPeerHost(const DiffWorld& w) {
+  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
+    if (e.entryType == Bridging::EntryType::peerDynamic) return true;
+  }
+  return false;
+}
+
+// Whether the shadow holds a peer's host that a new destination of Port-Channel1 would not write
+// again (the peer no longer reports it, or the switch is not in MLAG peer state): left out, as
+// the agent would keep its old destination.
+bool stalePeerHosts(const DiffWorld& w) {
+  const Qor::Ptr<Mlag::Status> status = w.mlagStatus();
+  const Qor::Ptr<Mlag::HostTable> hosts = w.mlagHostTable();
+  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
+    if (e.entryType != Bridging::EntryType::peerDynamic) continue;
+    if (!Mlag::isMlagPeerState(status.get()) ||
+        hosts->hostEntry(Mlag::HostEntryKey{static_cast<U16>(e.hostKey.fid), e.hostKey.address}) == Mlag::HostEntry{}) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // What the operations since the last quiescent point leave to timing: the hosts whose static
 // entry changed, and whether a flush waits.
 struct SinceQuiesce {
@@ -209,11 +245,13 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::parity:
+      if (shadowHoldsPeerHost(w)) break;
       damage(w, op);
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
-      if (detachedChip(w) != 0 || since.held || since.flushWaits) break;
+      if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w)) break;
+      if (w.chipStatus->lagStatus(kStaticIntfs[4])->lagId == op.arg) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
@@ -229,7 +267,12 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
                             Hardware::Vorn::kNoLagMemberId;
         w.chipStatus->lagMemberIdDel(kStaticIntfs[4], kStaticIntfs[op.arg]);
         // The last member gone, the LAG's learned entries are flushed at the next poll.
-        if (member && w.chipStatus->lagMemberCount(kStaticIntfs[4]) == 0) since.flushWaits = true;
+        // An MLAG interface keeps them.
+        const Mlag::Status& mlag = *w.mlagStatus();
+        if (member && w.chipStatus->lagMemberCount(kStaticIntfs[4]) == 0 &&
+            !(mlag.mlagEnabled() && mlag.mlagIntf(kStaticIntfs[4]))) {
+          since.flushWaits = true;
+        }
       }
       break;
     case OpKind::vlanCpu:
@@ -271,8 +314,31 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       since = SinceQuiesce{};
       break;
     case OpKind::poll:
-      if (!since.lagDestChanged) w.nextPoll();
+      if (!since.lagDestChanged && !softwareDynamicToRefresh(w)) w.nextPoll();
       break;
+    case OpKind::mlagPeer: {
+      // As the MLAG agent writes its status: configured, Port-Channel1 shared with the peer, and
+      // this switch primary; or none of it.
+      Mlag::Status& status = *w.mlagStatus();
+      const bool on = op.arg != 0;
+      status.mlagEnabledIs(on);
+      if (on) {
+        status.mlagIntfIs(kStaticIntfs[4]);
+      } else {
+        status.mlagIntfDel(kStaticIntfs[4]);
+      }
+      status.mlagStateIs(on ? Mlag::MlagState::primary : Mlag::MlagState::inactive);
+      break;
+    }
+    case OpKind::peerHost: {
+      const Mlag::HostEntryKey peerKey{op.vlan, key.mac};
+      if (op.arg != 0) {
+        w.mlagHostTable()->hostEntryIs(Mlag::HostEntry{peerKey, kStaticIntfs[4], Bridging::EntryType::peerDynamic});
+      } else {
+        w.mlagHostTable()->hostEntryDel(peerKey);
+      }
+      break;
+    }
     case OpKind::redownload:
       // At a quiescent point, so that the shadow holds what the updater learned.
       synchronise(w);

@@ -11,6 +11,7 @@
 #include "agent/AgentSm.h"
 #include "platform/qor/ActivityManager.h"
 #include "platform/state/HardwareVorn.h"
+#include "platform/state/Mlag.h"
 #include "tests/agent/AgentSwitchWorld.h"
 #include "tests/differential/DiffOp.h"
 
@@ -85,6 +86,9 @@ struct DiffWorld : AgentTest::AgentSwitchWorld {
   bool attached(U8 fap) const {
     return agentSm->attachedCoprocessor()->coprocessor(coprocessorName(fap)) != SchanAccel::Coprocessor();
   }
+  // The MLAG agent's state the agent mounts.
+  Qor::Ptr<Mlag::Status> mlagStatus() const { return em->getEntity<Mlag::Status>("mlag/status"); }
+  Qor::Ptr<Mlag::HostTable> mlagHostTable() const { return em->getEntity<Mlag::HostTable>("mlag/hostTable"); }
   static std::string coprocessorName(U8 fap) { return "Fap" + std::to_string(fap); }
   Hardware::VornMact::VornMacAddrSmHelperBase& helper() const { return *agentSm->macAddrSmHelper(); }
 
