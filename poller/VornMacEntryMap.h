@@ -9,7 +9,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -116,44 +115,33 @@ class VornMacEntryMap {
   }
 
   // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
-  // order, and each member's hash is taken while it is at hand, when the next one is made.
-  // fillDone() indexes them in the order of their home slots (stable in each stretch of the
-  // index), so that the index is written a stretch at a time instead of one random slot per
-  // member. A later member of a key already held replaces the earlier one in its place, as
-  // set() would. Between fillStart() and fillDone() the map is only filled.
+  // order, and each is indexed kFillLag members after it was made, when the index slot that
+  // was fetched for it as the next one was made has arrived. A later member of a key already
+  // held replaces the earlier one in its place, as set() would. Between fillStart() and
+  // fillDone() the map is only filled.
   void fillStart(std::size_t n) {
     const std::size_t slots = index_.slotsFor(members_.size() + n);
     if (slots != index_.slots()) indexAnew(slots, size32());
     members_.reserve(members_.size() + n);
     fillIndexed_ = size32();
-    fillHashes_.clear();
-    fillHashes_.reserve(n);
-    fillStretches_.fill(0);
     fillRepeats_.clear();
   }
   // The place of the next member: the members before it are whole.
   V& fillNext() {
-    if (size32() > fillIndexed_ + fillHashes_.size()) fillHash(members_.back());
+    const U32 n = size32();
+    if (n > fillIndexed_) {
+      index_.prefetch(members_[n - 1].key);
+      if (n - fillIndexed_ > kFillLag) fillIndex(fillIndexed_++);
+    }
     return members_.emplace_back();
   }
   // The member last made is not one.
   void fillDrop() { members_.pop_back(); }
   void fillDone() {
-    if (size32() > fillIndexed_ + fillHashes_.size()) fillHash(members_.back());
-    const std::size_t slots = index_.slotsFor(members_.size());
-    if (slots != index_.slots()) {
-      // More members than fillStart() was told of: the index grows and takes them one by one.
-      indexAnew(slots, fillIndexed_);
-      for (U32 i = fillIndexed_; i < members_.size(); ++i) fillIndex(i, Index::hashOf(members_[i].key));
-    } else {
-      fillIndexByStretch();
-    }
-    fillHashes_ = {};
-    fillIndexed_ = size32();
+    while (fillIndexed_ < members_.size()) fillIndex(fillIndexed_++);
     if (fillRepeats_.empty()) return;
     // A repeated key's later members have been moved into the earlier ones: what is left of
     // them goes, and the index is made again for the positions that moved.
-    std::sort(fillRepeats_.begin(), fillRepeats_.end());
     std::size_t next = 0;
     U32 kept = 0;
     for (U32 i = 0; i < members_.size(); ++i) {
@@ -197,8 +185,9 @@ class VornMacEntryMap {
     for (U32 i = 0; i < members; ++i) index_.add(Index::hashOf(members_[i].key), i);
   }
   // Indexes a member of the fill, or moves it into the earlier member of its key.
-  void fillIndex(U32 position, U64 hash) {
+  void fillIndex(U32 position) {
     V& m = members_[position];
+    const U64 hash = Index::hashOf(m.key);
     const U32 slot = index_.probe(m.key, hash, keyAt());
     if (index_.used(slot)) {
       members_[index_.positionAt(slot)] = std::move(m);
@@ -207,50 +196,17 @@ class VornMacEntryMap {
       index_.put(slot, hash, position);
     }
   }
-  void fillHash(const V& m) {
-    const U64 hash = Index::hashOf(m.key);
-    fillHashes_.push_back(hash);
-    ++fillStretches_[stretchOf(hash)];
-  }
-  // The home slot is taken from the hash's high bits, so the hash's top bits name the stretch
-  // of the index a key's probe starts in, whatever the index's size.
-  static U32 stretchOf(U64 hash) { return static_cast<U32>(hash >> (64 - kStretchBits)); }
-  // The fill's members by stretch, in position order within each, then indexed in that order:
-  // the keys of one stretch go into one small piece of the index while it is cached. A key is
-  // read only where a slot's hash bits match it.
-  void fillIndexByStretch() {
-    struct Hashed {
-      U64 hash;
-      U32 position;
-    };
-    std::array<U32, kStretches> start;
-    U32 at = 0;
-    for (U32 s = 0; s < kStretches; ++s) {
-      start[s] = at;
-      at += fillStretches_[s];
-    }
-    std::vector<Hashed> sorted(fillHashes_.size());
-    for (U32 i = 0; i < fillHashes_.size(); ++i) {
-      const U64 hash = fillHashes_[i];
-      sorted[start[stretchOf(hash)]++] = Hashed{hash, fillIndexed_ + i};
-    }
-    for (const Hashed& h : sorted) fillIndex(h.position, h.hash);
-  }
   void changed(const Key& k) {
     if (onChange_) onChange_(k);
   }
 
-  // A fill indexes its members by stretches of the index, 1/1024 of it each (4 KB of a full
-  // poll's index).
-  static constexpr U32 kStretchBits = 10;
-  static constexpr U32 kStretches = U32{1} << kStretchBits;
+  // How many members behind the newest a fill indexes.
+  static constexpr U32 kFillLag = 32;
 
   OnChange onChange_;
   std::vector<V> members_;
   Index index_;
-  U32 fillIndexed_ = 0;            // the members below it are indexed; the fill's start
-  std::vector<U64> fillHashes_;    // the hashes of the fill's members, in order
-  std::array<U32, kStretches> fillStretches_{};  // the fill's members per stretch
+  U32 fillIndexed_ = 0;            // the fill's members below it are indexed
   std::vector<U32> fillRepeats_;  // positions of the fill's members moved into an earlier one
 };
 
