@@ -123,8 +123,9 @@ void DiffModel::apply(const Op& op) {
       // The recovery writes the shadow's entries back and removes what software never wrote;
       // the chip's own entries it keeps, except the one the damage took. The recovery then
       // asks for an aging pass. A detached chip has no recovery: the download when it comes
-      // back repairs it. No parity error comes while the shadow holds a peer's host, so the
-      // peer's hosts a chip still holds are among what software never wrote.
+      // back repairs it. No parity error comes while the shadow holds a peer's host (or has since
+      // the last quiescent point), so the peer's hosts a chip still holds are among what
+      // software never wrote.
       if (!shadowPeer_.empty()) break;
       if (op.damage == kLost) learned_[op.chip - 1].erase(k);
       if (detached_ != op.chip) {

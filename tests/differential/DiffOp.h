@@ -88,7 +88,8 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // timing). The destination does not change while the shadow holds a peer's host the agent
 // would not write again (the peer no longer reports it, or MLAG is off): no machine here
 // removes such an entry, as the one that programs the peer's hosts would. No parity error comes
-// while the shadow holds a peer's host.
+// while the shadow holds a peer's host, or has held one since the last quiescent point (a poll
+// takes it out of the shadow when the updater no longer holds it).
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};

@@ -184,10 +184,14 @@ struct SinceQuiesce {
   bool flushWaits = false;
   bool lagDestChanged = false;
   bool held = false;
+  // The shadow held a peer's host at some point: a poll may have taken it out since, which the
+  // model sees only at the next quiescent point.
+  bool peerHostHeld = false;
 };
 
 void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
+  since.peerHostHeld = since.peerHostHeld || shadowHoldsPeerHost(w);
   switch (op.kind) {
     case OpKind::staticSet:
       since.staticChanged.insert({op.host, op.vlan});
@@ -245,7 +249,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::parity:
-      if (shadowHoldsPeerHost(w)) break;
+      if (since.peerHostHeld || shadowHoldsPeerHost(w)) break;
       damage(w, op);
       w.parityInterrupt(op.chip);
       break;
@@ -358,6 +362,9 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
         synchronise(w);
         since = SinceQuiesce{};
         w.download(fap);
+        // The rewrite from the shadow comes a quantum later: at the attachment, not after the
+        // operations that follow it.
+        DiffWorld::advance(w.agentSm->redownloadClockQuantum());
       }
       break;
   }
