@@ -85,9 +85,10 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // which age as learned ones do and which a poll writes again near the end of their age while
 // the peer still reports them. A poll period is not taken while the updater holds such an
 // entry that low in age (whether a poll read while completions are held refreshes it is
-// timing). The destination does not change while the shadow holds a peer's host the agent
-// would not write again (the peer no longer reports it, or MLAG is off): no machine here
-// removes such an entry, as the one that programs the peer's hosts would. No parity error comes
+// timing). The destination does not change while the shadow holds (or has held since the last
+// quiescent point) a peer's host the agent would not write again (the peer no longer reports
+// it, or MLAG is off): no machine here removes such an entry, as the one that programs the
+// peer's hosts would. No parity error comes
 // while the shadow holds a peer's host, or has held one since the last quiescent point (a poll
 // takes it out of the shadow when the updater no longer holds it).
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};

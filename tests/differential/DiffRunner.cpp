@@ -1,6 +1,7 @@
 #include "tests/differential/DiffRunner.h"
 
 #include <exception>
+#include <set>
 #include <sstream>
 
 #include "platform/qor/ActivityManager.h"
@@ -151,28 +152,25 @@ bool softwareDynamicToRefresh(DiffWorld& w) {
   return false;
 }
 
-// Whether the shadow holds a peer's host: no parity error is injected then, as how the
-// recovery's rewrite, its aging pass and the refresh of such an entry fall together is not kept
-// by the model.
-bool shadowHoldsPeerHost(const DiffWorld& w) {
+// The peer's hosts the shadow holds.
+std::set<Mlag::HostEntryKey> shadowPeerHosts(const DiffWorld& w) {
+  std::set<Mlag::HostEntryKey> held;
   for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
-    if (e.entryType == Bridging::EntryType::peerDynamic) return true;
+    if (e.entryType == Bridging::EntryType::peerDynamic) {
+      held.insert(Mlag::HostEntryKey{static_cast<U16>(e.hostKey.fid), e.hostKey.address});
+    }
   }
-  return false;
+  return held;
 }
 
-// Whether the shadow holds a peer's host that a new destination of Port-Channel1 would not write
-// again (the peer no longer reports it, or the switch is not in MLAG peer state): left out, as
-// the agent would keep its old destination.
-bool stalePeerHosts(const DiffWorld& w) {
+// Whether one of the peer's hosts the shadow held is one that a new destination of
+// Port-Channel1 would not write again (the peer no longer reports it, or the switch is not in
+// MLAG peer state): left out, as the agent would keep its old destination.
+bool stalePeerHosts(const DiffWorld& w, const std::set<Mlag::HostEntryKey>& held) {
   const Qor::Ptr<Mlag::Status> status = w.mlagStatus();
   const Qor::Ptr<Mlag::HostTable> hosts = w.mlagHostTable();
-  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
-    if (e.entryType != Bridging::EntryType::peerDynamic) continue;
-    if (!Mlag::isMlagPeerState(status.get()) ||
-        hosts->hostEntry(Mlag::HostEntryKey{static_cast<U16>(e.hostKey.fid), e.hostKey.address}) == Mlag::HostEntry{}) {
-      return true;
-    }
+  for (const Mlag::HostEntryKey& k : held) {
+    if (!Mlag::isMlagPeerState(status.get()) || hosts->hostEntry(k) == Mlag::HostEntry{}) return true;
   }
   return false;
 }
@@ -184,14 +182,16 @@ struct SinceQuiesce {
   bool flushWaits = false;
   bool lagDestChanged = false;
   bool held = false;
-  // The shadow held a peer's host at some point: a poll may have taken it out since, which the
-  // model sees only at the next quiescent point.
-  bool peerHostHeld = false;
+  // The peer's hosts the shadow held: a poll may have taken one out since, which the model sees
+  // only at the next quiescent point. No parity error comes while there is one (how the
+  // recovery's rewrite, its aging pass and the refresh of such an entry fall together is not
+  // kept by the model).
+  std::set<Mlag::HostEntryKey> peerHosts;
 };
 
 void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
-  since.peerHostHeld = since.peerHostHeld || shadowHoldsPeerHost(w);
+  since.peerHosts.merge(shadowPeerHosts(w));
   switch (op.kind) {
     case OpKind::staticSet:
       since.staticChanged.insert({op.host, op.vlan});
@@ -249,12 +249,12 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::parity:
-      if (since.peerHostHeld || shadowHoldsPeerHost(w)) break;
+      if (!since.peerHosts.empty()) break;
       damage(w, op);
       w.parityInterrupt(op.chip);
       break;
     case OpKind::lagDest:
-      if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w)) break;
+      if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w, since.peerHosts)) break;
       if (w.chipStatus->lagStatus(kStaticIntfs[4])->lagId == op.arg) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
