@@ -61,8 +61,8 @@ class SchanCmdBase : public Qor::PtrInterface {
   static void* operator new(std::size_t bytes) { return SchanCmdPool::allocate(bytes); }
   static void operator delete(void* block, std::size_t bytes) noexcept { SchanCmdPool::deallocate(block, bytes); }
   static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
-  static void operator delete(void* block, std::size_t bytes, std::align_val_t align) noexcept {
-    ::operator delete(block, bytes, align);
+  static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);  // the unsized form: clang does not declare sized deallocation by default
   }
 
   // Words of the message and of the response.
