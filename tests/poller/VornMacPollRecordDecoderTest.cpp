@@ -11,6 +11,7 @@
 #include "platform/qor/Trace.h"
 #include "tests/poller/PollWorld.h"
 #include "tests/shadow/RingLogCapture.h"
+#include "tests/support/StopText.h"
 
 namespace {
 
@@ -139,6 +140,17 @@ TEST(VornMacPollRecordDecoder, TracesEachBranchAtItsLevelAndLogsTheSkippedRecord
     EXPECT_TRUE(ringLog.contains(logged)) << logged;
   }
   EXPECT_EQ(d.flushes, (std::set<FlushTableEntry>{{0, {0xC007, 3}}, {0, {99, 2}}}));
+}
+
+TEST(VornMacPollRecordDecoder, ChipTypeWithoutRecordLayoutStopsTheDecoder) {
+  PollWorld w(5);
+  for (const Hardware::ChipType chipType : {0u, 6u, 11u, 0x105u}) {
+    SCOPED_TRACE(chipType);
+    EXPECT_EQ(TestSupport::stopText([&] {
+                VornMacPollRecordDecoder(chipType, w.sim.vornStatus(), w.lagMap, nullptr, nullptr, nullptr, nullptr);
+              }),
+              "0");
+  }
 }
 
 class VornMacPollRecordDecoderLevels : public testing::TestWithParam<Hardware::ChipType> {};
