@@ -48,8 +48,9 @@ class VornMacPollRecordDecoder {
   // The entry of one record (idx: its position in its chunk), or none when the record is
   // skipped; a stale LAG or an interface-less system port records its flush request.
   std::optional<VornMacTableEntry> decode(const U8* record, U32 idx);
-  // The same into e, whose every field it sets; false when the record is skipped (e is then
-  // left partly written). e is none of the decoder's own data, nor the record.
+  // The same into e, whose every field it sets, whatever e held; false when the record is
+  // skipped (e is then left partly written). e is none of the decoder's own data, nor the
+  // record.
   bool decodeInto(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
 
  private:
@@ -113,8 +114,8 @@ class VornMacPollRecordDecoder {
   bool skipNoIntf(U32 idx, const VornMacTableEntry& e) const;
   bool routerInterfaceIsRouter();
 
-  const Qor::TraceFacility& trace_;
-  U8 column_;
+  const Qor::TraceFacility& trace_;  // the poller's: its levels are read at each record
+  U8 column_;                        // of the chip type in the record layout
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<const IxoTypes::MacTable> routerMacTable_;
   Qor::Ptr<const Routing::RoutingInfo> routingInfo_;
@@ -128,6 +129,7 @@ class VornMacPollRecordDecoder {
   // port id the chip status's interface of that port; none when neither names one. Points into
   // the mapping and the status, which a decode does not change.
   std::vector<DestIntf> intfOfDest_;
+  // Every age status, made once: an age status checks its range where it is made.
   std::array<AgeStatus, AgeStatus::kMax + 1> ageStatuses_;
   VornMacIntfName router_{Ovix::IntfId("Router")};
   VornMacIntfName cpu_{Ovix::IntfId("Cpu")};
