@@ -39,8 +39,15 @@ struct InsertFields {
   U32 ageStatus;
   U32 swProgrammed;
 };
+// The address with two zero bytes after it, on an 8-byte boundary: a fill reads it with one
+// load.
+struct alignas(8) MacWord {
+  Ovix::EthAddr mac;
+  U16 zero = 0;
+};
+static_assert(sizeof(MacWord) == 8 && std::is_trivially_copyable_v<MacWord>);
 struct Request {
-  const Ovix::EthAddr& mac;
+  const MacWord& mac;
   U32 vlanId;
   const Hardware::Vorn::DestinationId& destId;
 };
@@ -184,23 +191,24 @@ constexpr InsertWords makeInsertWords() {
 template <std::size_t kColumn>
 static constexpr auto kInsertWords = makeInsertWords<kColumn>();
 
-[[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
+// Two words at to, low one first, with one 16-byte store: a slot that misses the cache holds a
+// store in the store buffer until its line arrives, and fewer stores per message let more
+// messages be under way meanwhile.
+using U64Pair = U64 __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void storeU64Pair(U8* to, U64 low, U64 high) {
+  const U64Pair pair{low, high};
+  std::memcpy(to, &pair, sizeof pair);
+}
 // The address as one number, first byte highest, in bits 16 to 63 (kMacValueShift) and 0 below:
-// two loads and a byte swap.
+// one load and a byte swap.
 inline constexpr U32 kMacValueShift = 16;
-[[gnu::always_inline]] inline U64 macValueShifted(const Ovix::EthAddr& mac) {
-  static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
+[[gnu::always_inline]] inline U64 macValueShifted(const MacWord& mac) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Two loads straight into registers: one 6-byte copy would go through the stack and read
-    // back a word that two smaller stores wrote, which the store buffer cannot forward.
-    const U8* bytes = reinterpret_cast<const U8*>(&mac);
-    U32 first = 0;
-    U16 last = 0;
-    std::memcpy(&first, bytes, sizeof first);
-    std::memcpy(&last, bytes + 4, sizeof last);
-    return __builtin_bswap64(U64{first} | (U64{last} << 32));
+    U64 word = 0;
+    std::memcpy(&word, &mac, sizeof word);
+    return __builtin_bswap64(word);
   } else {
-    return mac.toU64() << kMacValueShift;
+    return mac.mac.toU64() << kMacValueShift;
   }
 }
 
@@ -229,12 +237,10 @@ template <std::size_t kColumn, bool kInsert>
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
   w.template orIs<88>(U64{r.destId.value()} & dest.valueMask);  // lemReqPayload
   w.orWordIs(kInsertWord, insertBits);
-  // Straight from registers into the slot, each word once.
+  // Straight from registers into the slot, each word once, as two 16-byte stores.
   if constexpr (std::endian::native == std::endian::little) {
-    storeU64(buf, w.word(0));
-    storeU64(buf + 8, w.word(1));
-    storeU64(buf + 16, w.word(2));
-    storeU64(buf + 24, 0);
+    storeU64Pair(buf, w.word(0), w.word(1));
+    storeU64Pair(buf + 16, w.word(2), 0);
   } else {
     for (U32 i = 0; i < kMessageWords; ++i) {
       SchanAccel::cmdletWordIs(buf, i, i / 2 < 3 ? static_cast<U32>(w.word(i / 2) >> (32 * (i % 2))) : 0);
