@@ -39,8 +39,15 @@ struct InsertFields {
   U32 ageStatus;
   U32 swProgrammed;
 };
+// The address with two zero bytes after it, on an 8-byte boundary: a fill reads it with one
+// load.
+struct alignas(8) MacWord {
+  Ovix::EthAddr mac;
+  U16 zero = 0;
+};
+static_assert(sizeof(MacWord) == 8 && std::is_trivially_copyable_v<MacWord>);
 struct Request {
-  const Ovix::EthAddr& mac;
+  const MacWord& mac;
   U32 vlanId;
   const Hardware::Vorn::DestinationId& destId;
 };
@@ -142,41 +149,59 @@ constexpr std::array<U8, 256> makeDestClassOfIdType() {
   classes[idTypeOf(DestIdType::lag)] = kLagClass;
   return classes;
 }
-// The class's row per id type, so that a fill finds its row with one index.
+// The class's row per id type, each member of the row an array of its own, so that a fill
+// finds each member with the id type as a scaled index and the array's place as a constant
+// displacement from one base.
+struct DestRowsByIdType {
+  std::array<U64, 256> words1;
+  std::array<U64, 256> words2;
+  std::array<U64, 256> valueMask;
+  std::array<U64, 256> refusedInsertBits;
+};
 template <std::size_t kColumn, bool kInsert>
-constexpr std::array<DestRow, 256> makeDestRowOfIdType() {
+constexpr DestRowsByIdType makeDestRowsByIdType() {
   const auto rows = makeDestRows<kColumn, kInsert>();
   const auto classes = makeDestClassOfIdType();
-  std::array<DestRow, 256> byIdType{};
-  for (U32 t = 0; t < byIdType.size(); ++t) byIdType[t] = rows[classes[t]];
+  DestRowsByIdType byIdType{};
+  for (U32 t = 0; t < classes.size(); ++t) {
+    const DestRow& row = rows[classes[t]];
+    byIdType.words1[t] = row.words[0];
+    byIdType.words2[t] = row.words[1];
+    byIdType.valueMask[t] = row.valueMask;
+    byIdType.refusedInsertBits[t] = row.refusedInsertBits;
+  }
   return byIdType;
 }
 template <std::size_t kColumn, bool kInsert>
-static constexpr auto kDestRowOfIdType = makeDestRowOfIdType<kColumn, kInsert>();
+static constexpr auto kDestRowsByIdType = makeDestRowsByIdType<kColumn, kInsert>();
 
 // The age status of a fresh entry that ages, by the FAP type of the oldest chip in the system;
 // 0 for a FAP type that has none.
 inline constexpr std::array<U8, 5> kAgeOfFapType{0, 3, 0, 7, 7};
 
-// An insert's bits of word 2 per FAP type of the oldest chip and entry type: the dynamic (a
+// An insert's bits of word 2 per entry type and FAP type of the oldest chip: the dynamic (a
 // dynamic or controller entry) and software-programmed bits, and the age status where the entry
-// ages (any but a configured one); the refused mark for a FAP type without an age.
-using InsertWords = std::array<std::array<U64, 256>, kAgeOfFapType.size()>;
+// ages (any but a configured one); the refused mark for a FAP type without an age. The rows are
+// 8 wide, so that the entry type and the FAP type make one index with one scaled add.
+inline constexpr U32 kInsertWordsFapTypes = 8;
+static_assert(kAgeOfFapType.size() <= kInsertWordsFapTypes);
+using InsertWords = std::array<std::array<U64, kInsertWordsFapTypes>, 256>;
 template <std::size_t kColumn>
 constexpr InsertWords makeInsertWords() {
   using W = MessageWords<kColumn>;
   static_assert(W::template wordOf<91>() == kInsertWord && W::template wordOf<93>() == kInsertWord &&
                 W::template wordOf<78>() == kInsertWord);
   InsertWords words{};
-  for (U32 f = 0; f < words.size(); ++f) {
-    for (U32 t = 0; t < words[f].size(); ++t) {
+  for (U32 t = 0; t < words.size(); ++t) {
+    for (U32 f = 0; f < kInsertWordsFapTypes; ++f) {
+      const U8 age = f < kAgeOfFapType.size() ? kAgeOfFapType[f] : 0;
       const auto type = static_cast<Bridging::EntryType>(t);
       W w;
       w.template orIs<91>(Bridging::entryTypeHas(type, Bridging::kEntryTypeDynamic | Bridging::kEntryTypeController));
       w.template orIs<93>(type != Bridging::EntryType::learnedDynamic && type != Bridging::EntryType::remoteLearned);
-      w.template orIs<78>(Bridging::isEntryTypeConfigured(type) ? 0 : kAgeOfFapType[f]);
+      w.template orIs<78>(Bridging::isEntryTypeConfigured(type) ? 0 : age);
       if ((w.word(kInsertWord) & kRefusedMark) != 0) throw "an insert field holds the refused mark";
-      words[f][t] = kAgeOfFapType[f] == 0 ? kRefusedMark : w.word(kInsertWord);
+      words[t][f] = age == 0 ? kRefusedMark : w.word(kInsertWord);
     }
   }
   return words;
@@ -185,22 +210,17 @@ template <std::size_t kColumn>
 static constexpr auto kInsertWords = makeInsertWords<kColumn>();
 
 [[gnu::always_inline]] inline void storeU64(U8* to, U64 value) { std::memcpy(to, &value, sizeof value); }
+
 // The address as one number, first byte highest, in bits 16 to 63 (kMacValueShift) and 0 below:
-// two loads and a byte swap.
+// one load and a byte swap.
 inline constexpr U32 kMacValueShift = 16;
-[[gnu::always_inline]] inline U64 macValueShifted(const Ovix::EthAddr& mac) {
-  static_assert(sizeof(Ovix::EthAddr) == 6 && std::is_trivially_copyable_v<Ovix::EthAddr>);
+[[gnu::always_inline]] inline U64 macValueShifted(const MacWord& mac) {
   if constexpr (std::endian::native == std::endian::little) {
-    // Two loads straight into registers: one 6-byte copy would go through the stack and read
-    // back a word that two smaller stores wrote, which the store buffer cannot forward.
-    const U8* bytes = reinterpret_cast<const U8*>(&mac);
-    U32 first = 0;
-    U16 last = 0;
-    std::memcpy(&first, bytes, sizeof first);
-    std::memcpy(&last, bytes + 4, sizeof last);
-    return __builtin_bswap64(U64{first} | (U64{last} << 32));
+    U64 word = 0;
+    std::memcpy(&word, &mac, sizeof word);
+    return __builtin_bswap64(word);
   } else {
-    return mac.toU64() << kMacValueShift;
+    return mac.mac.toU64() << kMacValueShift;
   }
 }
 
@@ -212,22 +232,23 @@ template <std::size_t kColumn, bool kInsert>
 [[gnu::always_inline]] inline bool encodeOn(U8* buf, U64 first, const Request& r, Bridging::EntryType entryType,
                                             U32 oldestFap) {
   using W = MessageWords<kColumn>;
-  const DestRow& dest = kDestRowOfIdType<kColumn, kInsert>[r.destId.idType()];
+  const DestRowsByIdType& dest = kDestRowsByIdType<kColumn, kInsert>;
+  const U8 idType = r.destId.idType();
   U64 insertBits = 0;
   if constexpr (kInsert) {
     // lemReqPayloadIsDynamic, lemReqPayloadSwProgrammedBit and lemReqAgePayloadAgeStatus
-    insertBits = kInsertWords<kColumn>[oldestFap][Bridging::entryTypeValue(entryType)];
-    if ((insertBits & dest.refusedInsertBits) != 0) [[unlikely]]
+    insertBits = kInsertWords<kColumn>[Bridging::entryTypeValue(entryType)][oldestFap];
+    if ((insertBits & dest.refusedInsertBits[idType]) != 0) [[unlikely]]
       return false;
   }
   W w;
   w.orWordIs(0, first);
-  w.orWordIs(1, dest.words[0]);
-  w.orWordIs(2, dest.words[1]);
+  w.orWordIs(1, dest.words1[idType]);
+  w.orWordIs(2, dest.words2[idType]);
   // lemReqMffMacAddress: word 0 highest, word 2 lowest
   w.template orShiftedIs<81, kMacValueShift>(macValueShifted(r.mac));
   w.template orIs<86>(static_cast<U16>(r.vlanId));  // lemReqMffVsi
-  w.template orIs<88>(U64{r.destId.value()} & dest.valueMask);  // lemReqPayload
+  w.template orIs<88>(U64{r.destId.value()} & dest.valueMask[idType]);  // lemReqPayload
   w.orWordIs(kInsertWord, insertBits);
   // Straight from registers into the slot, each word once.
   if constexpr (std::endian::native == std::endian::little) {

@@ -34,8 +34,10 @@ class MactSchanCmd : public Hardware::Vorn::VornSchanCmdlet {
 };
 
 // The trace facility of the S-channel commands, looked up once when the program starts, so
-// that a fill asks it with one load.
-inline Qor::TraceFacility& kSchanTypesTraceFacility = Qor::traceFacility("VornMactSchanTypes");
+// that a fill asks it with one load; hidden, so that code of a position-independent build
+// reads the reference itself rather than its address from the global offset table first.
+[[gnu::visibility("hidden")]] inline Qor::TraceFacility& kSchanTypesTraceFacility =
+    Qor::traceFacility("VornMactSchanTypes");
 inline Qor::TraceFacility& schanTypesTrace() { return kSchanTypesTraceFacility; }
 
 inline Qor::Ptr<MactSchanCmd> mactSchanCmdFactory(const SchanAccel::Fapmask& fapmaskIn,

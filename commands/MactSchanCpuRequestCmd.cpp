@@ -34,13 +34,13 @@ MactSchanCpuRequestCmd::MactSchanCpuRequestCmd(const SchanAccel::Fapmask& fapmas
                                                const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                                                const Ovix::EthAddr& mac, U32 vlanId,
                                                const Hardware::Vorn::DestinationId& destId)
-    : MactSchanCmd(fapmaskIn, vornStatus), mac_(mac), vlanId_(vlanId), destId_(checkedDestId(destId)) {}
+    : MactSchanCmd(fapmaskIn, vornStatus), mac_{mac}, vlanId_(vlanId), destId_(checkedDestId(destId)) {}
 
 void MactSchanCpuRequestCmd::fatalKind() { Qor::fatal("cmdType() == macInsert_ || cmdType() == macDelete_"); }
 
 void MactSchanCpuRequestCmd::traceFill(Hardware::ChipType chipType, U8 coreId) const {
   QTRACE(schanTypesTrace(), 9,
-         "MactSchanCpuRequestCmd::fillSchanCmdlet mac: " << mac_ << " vlan: " << vlanId_ << " destId: " << destId_
+         "MactSchanCpuRequestCmd::fillSchanCmdlet mac: " << mac_.mac << " vlan: " << vlanId_ << " destId: " << destId_
                                                          << " cmdType: " << cmdType() << " chipType: " << chipType
                                                          << " coreId: " << unsigned{coreId});
 }
@@ -74,9 +74,9 @@ void MactSchanCpuRequestCmd::fillByLayout(SchanAccel::SchanCmdletBuf* buf, Hardw
   fillCmdletHeader(buf, kOpcode, 0, schanBlock, kDataBytes, chipType);
 
   record.lemReqMffIsKeyIs(1);
-  record.lemReqMffMacAddrWord2Is(mac_.word(2));
-  record.lemReqMffMacAddrWord1Is(mac_.word(1));
-  record.lemReqMffMacAddrWord0Is(mac_.word(0));
+  record.lemReqMffMacAddrWord2Is(mac_.mac.word(2));
+  record.lemReqMffMacAddrWord1Is(mac_.mac.word(1));
+  record.lemReqMffMacAddrWord0Is(mac_.mac.word(0));
   record.lemReqMffVsiIs(static_cast<U16>(vlanId_));
   record.lemReqCommandIs(cmdType() == MactCmdType::macInsert_ ? 1 : 0);
   // The payload rewrites all its bits, its flag bits included: the value goes first.
@@ -128,7 +128,7 @@ bool MactSchanCpuRequestCmd::verifySchanCmdlet_py(const U64& cmdlet, Hardware::C
   if (got.lemReqCommand() != want.lemReqCommand()) return mismatch(" wrong command type", "");
   const Ovix::EthAddr mac =
       Ovix::EthAddr::fromWords(got.lemReqMffMacAddrWord0(), got.lemReqMffMacAddrWord1(), got.lemReqMffMacAddrWord2());
-  if (mac != mac_) return mismatch(" wrong mac: ", mac);
+  if (mac != mac_.mac) return mismatch(" wrong mac: ", mac);
   if (got.lemReqMffVsi() != want.lemReqMffVsi()) return mismatch(" wrong vlan: ", got.lemReqMffVsi());
   const bool drop = destId_.idType() == idTypeOf(DestIdType::drop);
   if (drop && got.lemReqSaDropBit() != 1) {

@@ -37,7 +37,7 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   // kept for the process: 10, 11, ..., 249, then 10 again. The fill never writes a stamp.
   U8 stamp();
 
-  const Ovix::EthAddr& mac() const { return mac_; }
+  const Ovix::EthAddr& mac() const { return mac_.mac; }
   U32 vlanId() const { return vlanId_; }
   const Hardware::Vorn::DestinationId& destId() const { return destId_; }
 
@@ -100,7 +100,7 @@ class MactSchanCpuRequestCmd : public MactSchanCmd {
   [[gnu::cold, gnu::noinline]] void traceFill(Hardware::ChipType chipType, U8 coreId) const;
   [[noreturn, gnu::cold]] static void fatalKind();
 
-  Ovix::EthAddr mac_;
+  CpuRequestEncoder::MacWord mac_;
   U32 vlanId_;
   Hardware::Vorn::DestinationId destId_;
 };
