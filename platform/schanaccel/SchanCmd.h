@@ -81,7 +81,8 @@ class SchanCmdBase : public Qor::PtrInterface {
   // readRespFromBuf at an address given as a number, for scripts.
   virtual void readRespFromBuf_py(U64 buf);
   virtual const SchanCmdMetadata& metadata() const { return metadata_; }
-  virtual void hverIs(U32 hver) { hver_ = hver; }
+  // The library's own, for every command: final, so that a ring's call is a plain store.
+  virtual void hverIs(U32 hver) final { hver_ = hver; }
   virtual void tableIs(const Qor::Ptr<HwTableBase>& table);
   // The mask types the command is for; null means every chip of the fapmask.
   virtual Qor::Ptr<Hardware::Vorn::FapMaskTypeList> fapMaskTypesList() { return nullptr; }
