@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/qor/HugePageAllocator.h"
 #include "platform/state/BridgingTypes.h"
 
 namespace Bridging {
@@ -48,8 +49,10 @@ class MacVlanIndex {
 
   // Asks the processor to fetch the slot where a probe for k starts. Without slots the
   // address is null, which a prefetch never faults on.
-  void prefetch(const MacVlanPair& k) const {
-    const U32* slot = index_.data() + homeOf(hashOf(k));
+  void prefetch(const MacVlanPair& k) const { prefetchHash(hashOf(k)); }
+  // The same for a key of that hash.
+  void prefetchHash(U64 hash) const {
+    const U32* slot = index_.data() + homeOf(hash);
 #if defined(__x86_64__)
     asm volatile("prefetcht0 (%0)" : : "r"(slot));
 #else
@@ -118,7 +121,8 @@ class MacVlanIndex {
   U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
   U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
 
-  std::vector<U32> index_;
+  // A full table's 4 MB of slots, read at random, lie on huge pages where the kernel gives them.
+  std::vector<U32, Qor::HugePageAllocator<U32>> index_;
   U32 mask_ = 0;
   U32 positionBits_ = 0;
   U32 shift_ = 63;
