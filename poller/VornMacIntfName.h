@@ -24,13 +24,20 @@ class VornMacIntfName {
     if (node_) ++node_->references;
   }
   VornMacIntfName(VornMacIntfName&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
-  VornMacIntfName& operator=(VornMacIntfName o) noexcept {
-    std::swap(node_, o.node_);
+  // One count up and, for an entry that held a name, one down: a poll gives each of its entries
+  // a name this way. The count is not atomic: a name is only used on the agent's thread.
+  VornMacIntfName& operator=(const VornMacIntfName& o) noexcept {
+    Node* const n = o.node_;
+    if (n) ++n->references;
+    release(std::exchange(node_, n));
     return *this;
   }
-  ~VornMacIntfName() {
-    if (node_ && --node_->references == 0) delete node_;
+  // Safe on itself too: o's node is taken before this one is let go.
+  VornMacIntfName& operator=(VornMacIntfName&& o) noexcept {
+    release(std::exchange(node_, std::exchange(o.node_, nullptr)));
+    return *this;
   }
+  ~VornMacIntfName() { release(node_); }
 
   const Ovix::IntfId& intf() const { return node_ ? node_->intf : none(); }
   operator const Ovix::IntfId&() const { return intf(); }
@@ -48,6 +55,9 @@ class VornMacIntfName {
     U32 references;
     const Ovix::IntfId intf;
   };
+  static void release(Node* n) noexcept {
+    if (n && --n->references == 0) delete n;
+  }
   static const Ovix::IntfId& none() {
     static const Ovix::IntfId kNone;
     return kNone;

@@ -1,8 +1,10 @@
-// Decodes the 20-byte records of a polled DMA table copy into VornMacTable entries, for one
-// chip and one poll. Made once per decode: it takes the place of every field it reads from the
-// record layout of the chip type, and resolves the chip's receive-L2 FEC index and the
-// interfaces of every LAG destination and system port, so that a record costs one 64-bit load
-// per field, an array look-up and the store of its entry.
+// Decodes the 20-byte records of a polled DMA table copy into VornMacTableEntry entries, for
+// one chip and one poll. Made once per decode: it checks the record layout of the chip type
+// against the compile-time places of its family of chip types, and resolves the chip's
+// receive-L2 FEC index and the interfaces of every LAG destination and system port, so that a
+// record costs a few word loads at constant places, an array look-up and the store of its
+// entry. Trace and RingLog lines are made out of line; the detailed trace (level 9) has a
+// decode path of its own, so the common one keeps no text formatting in its frame.
 //
 // The payload's flag bits (FEC, system port, LAG, polled, software-programmed and, on chip
 // types 5 to 10, the dynamic bit) lie inside it; each destination rule keeps only the bits of
@@ -18,11 +20,13 @@
 
 #include "platform/ixo/MacTable.h"
 #include "platform/qor/Ptr.h"
+#include "platform/qor/Trace.h"
 #include "platform/state/Routing.h"
 #include "platform/vorn/Status.h"
 #include "poller/LagDestIdMapping.h"
 #include "poller/MacFlushTable.h"
 #include "poller/VornMacTable.h"
+#include "registers/VornMactCpuRequestRequest.h"
 
 namespace Hardware::VornMact {
 
@@ -55,27 +59,62 @@ class VornMacPollRecordDecoder {
     U32 byte = 0;
     U32 shift = 0;
     U64 mask = 0;
+    friend constexpr bool operator==(const FieldPlace&, const FieldPlace&) = default;
   };
-  enum Field : U8 { macWord0, macWord1, macWord2, vsi, payload, fecBit, polledBit, swProgrammedBit, saDropBit,
-                    dynamicBit, ageStatus, kFields };
-  static FieldPlace placeOf(U32 offset, U32 width);
-  U64 field(const U8* record, Field f) const {
-    const FieldPlace& p = places_[f];
+  enum Field : U8 { macAddress, vsi, payload, fecBit, polledBit, swProgrammedBit, saDropBit, dynamicBit, ageStatus,
+                    kFields };
+  using Places = std::array<FieldPlace, kFields>;
+  using LayoutTable = Hardware::VornMactLayout::CpuRequestRequestTable;
+  static constexpr std::size_t kColumns = LayoutTable::kColumns;
+  // The places of the fields on one column of chip types of the record layout.
+  template <std::size_t kColumn>
+  static constexpr Places placesOfColumn();
+  static constexpr FieldPlace placeOf(U32 offset, U32 width);
+  template <FieldPlace kP>
+  static U64 field(const U8* record) {
     U64 word;
-    std::memcpy(&word, record + p.byte, sizeof word);
+    std::memcpy(&word, record + kP.byte, sizeof word);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return (word >> p.shift) & p.mask;
-  }
-  bool routerInterfaceIsRouter();
-  void flushStale(const Hardware::Vorn::DestinationId& destId);
-  const VornMacIntfName& nameOf(U32 dest, const Ovix::IntfId& intf) {
-    VornMacIntfName& n = nameOfDest_[dest];
-    if (n.empty()) n = VornMacIntfName(intf);
-    return n;
+    return (word >> kP.shift) & kP.mask;
   }
 
-  Hardware::ChipType chipType_;
-  std::array<FieldPlace, kFields> places_;
+  // The decode of a record of a chip type of that column, with or without the detailed trace.
+  template <std::size_t kColumn, bool kTraced>
+  [[gnu::always_inline]] inline bool decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
+  template <bool kTraced, std::size_t kColumn = 0>
+  [[gnu::always_inline]] bool decodeOnColumn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e) {
+    if constexpr (kColumn + 1 == kColumns) {
+      return decodeOn<kColumn, kTraced>(record, idx, e);
+    } else {
+      return column_ == kColumn ? decodeOn<kColumn, kTraced>(record, idx, e)
+                                : decodeOnColumn<kTraced, kColumn + 1>(record, idx, e);
+    }
+  }
+  bool decodeTraced(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
+
+  // A destination's interface, and its shared name, made at the first record on it.
+  struct DestIntf {
+    const Ovix::IntfId* intf = nullptr;
+    VornMacIntfName name;
+  };
+  // name becomes the destination's name; the first record on it makes that.
+  void nameIs(VornMacIntfName& name, DestIntf& d) {
+    if (d.name.empty()) [[unlikely]]
+      return firstNameIs(name, d);
+    name = d.name;
+  }
+  static void firstNameIs(VornMacIntfName& name, DestIntf& d);
+  template <bool kTraced>
+  void fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow);
+  // The skipped records: each traces, logs and records its flush request as it must.
+  bool skipVlan(U32 vlan) const;
+  bool skipLag(U32 lagId, const Hardware::Vorn::DestinationId& destId) const;
+  bool skipSysPort(U32 l19, U32 id) const;
+  bool skipNoIntf(U32 idx, const VornMacTableEntry& e) const;
+  bool routerInterfaceIsRouter();
+
+  const Qor::TraceFacility& trace_;
+  U8 column_;
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<const IxoTypes::MacTable> routerMacTable_;
   Qor::Ptr<const Routing::RoutingInfo> routingInfo_;
@@ -85,13 +124,11 @@ class VornMacPollRecordDecoder {
   U32 lagIdMask_;
   U32 maxLagId_;
   std::optional<bool> routerIsRouter_;  // routingEnabled, read at the first router MAC
-  // By 16-bit destination value: the LAG of destIdToLag, else for a system port id the chip
-  // status's interface of that port; null when neither names one. Points into the mapping
-  // and the status, which a decode does not change.
-  std::vector<const Ovix::IntfId*> intfOfDest_;
-  // The shared name of intfOfDest_, made at the first record on that destination, and the
-  // names of the FEC destinations.
-  std::vector<VornMacIntfName> nameOfDest_;
+  // By system port id (0 to 4095), then by LAG id: the LAG of destIdToLag, else for a system
+  // port id the chip status's interface of that port; none when neither names one. Points into
+  // the mapping and the status, which a decode does not change.
+  std::vector<DestIntf> intfOfDest_;
+  std::array<AgeStatus, AgeStatus::kMax + 1> ageStatuses_;
   VornMacIntfName router_{Ovix::IntfId("Router")};
   VornMacIntfName cpu_{Ovix::IntfId("Cpu")};
   VornMacIntfName vxlan_{Ovix::IntfId("Vxlan1")};

@@ -142,18 +142,36 @@ BENCHMARK(BM_DecodeFullCopy)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 namespace {
-// The record decode alone, without the table: where the decode's time goes.
+// The record decode alone, without the table: where the decode's time goes. A decoder is made
+// per round, as per poll, and each record is decoded into a default-made entry, as the table's
+// fill makes them, beside a plain read of the same bytes in the same run.
 void BM_RecordDecodeOnly(benchmark::State& state) {
   World w;
-  U64 n = 0;
+  U64 destSum = 0;
+  U64 sink = 0;
+  double decodeSeconds = 0;
+  double readSeconds = 0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     VornMacPollRecordDecoder d(kChipType, w.status, Qor::makePtr<LagDestIdMapping>(), nullptr, nullptr, nullptr, nullptr);
     for (U32 i = 0; i < kEntries; ++i) {
-      auto e = d.decode(w.copy.data() + U64{i} * kLemEntryBytes, i);
-      n += e ? e->destId.value() : 0;
+      VornMacTableEntry e;
+      if (d.decodeInto(w.copy.data() + U64{i} * kLemEntryBytes, i, e)) destSum += e.destId.value();
     }
+    const auto t1 = std::chrono::steady_clock::now();
+    sink += plainRead(w.copy);
+    const auto t2 = std::chrono::steady_clock::now();
+    decodeSeconds += std::chrono::duration<double>(t1 - t0).count();
+    readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
-  benchmark::DoNotOptimize(n);
+  benchmark::DoNotOptimize(sink);
+  U64 want = 0;
+  for (U32 i = 0; i < kEntries; ++i) want += 2 + i % kPorts;
+  if (destSum != want * state.iterations()) state.SkipWithError("the decode lost entries");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["decode_ms"] = 1e3 * decodeSeconds / n;
+  state.counters["plain_read_ms"] = 1e3 * readSeconds / n;
+  state.counters["decode_over_read"] = decodeSeconds / readSeconds;
 }
 BENCHMARK(BM_RecordDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
