@@ -182,7 +182,9 @@ class VornMacEntryMap {
   Iterator end() const { return Iterator(members_.end()); }
 
  private:
-  using Index = Bridging::MacVlanIndex;
+  // The 4 MB of slots of a full table, read at random, lie on huge pages where the kernel
+  // gives them.
+  using Index = Bridging::BasicMacVlanIndex<Qor::HugePageAllocator<U32>>;
   // The members of a full table, 25 MB, lie on huge pages where the kernel gives them.
   using Members = std::vector<V>;
 

@@ -3,19 +3,20 @@
 // above them, bits of its key's hash, so that the array is read only where the hash bits
 // match. Linear probing without tombstones. The owner passes keyAt(position), the key at a
 // position of its array, to every call that compares or moves keys, and keeps the positions
-// below 7/8 of the slots (grows the index with anew() before).
+// below 7/8 of the slots (grows the index with anew() before). The slots come from Alloc.
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
-#include "platform/qor/HugePageAllocator.h"
 #include "platform/state/BridgingTypes.h"
 
 namespace Bridging {
 
-class MacVlanIndex {
+template <class Alloc = std::allocator<U32>>
+class BasicMacVlanIndex {
  public:
   static constexpr U32 kNone = ~U32{0};
 
@@ -121,11 +122,12 @@ class MacVlanIndex {
   U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
   U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
 
-  // A full table's 4 MB of slots, read at random, lie on huge pages where the kernel gives them.
-  std::vector<U32, Qor::HugePageAllocator<U32>> index_;
+  std::vector<U32, Alloc> index_;
   U32 mask_ = 0;
   U32 positionBits_ = 0;
   U32 shift_ = 63;
 };
+
+using MacVlanIndex = BasicMacVlanIndex<>;
 
 }  // namespace Bridging
