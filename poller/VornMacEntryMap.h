@@ -9,11 +9,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/qor/ForEachCopy.h"
+#include "platform/qor/HugePageAllocator.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/state/MacVlanIndex.h"
 
@@ -96,7 +98,7 @@ class VornMacEntryMap {
   // Every member goes at once, keeping the index's size for the next fill; then each key
   // notifies once, absent by then.
   void delAll() {
-    std::vector<V> gone;
+    Members gone;
     gone.swap(members_);
     index_.clear();
     for (const V& m : gone) changed(m.key);
@@ -116,23 +118,30 @@ class VornMacEntryMap {
 
   // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
   // order, and each is indexed kFillLag members after it was made, when the index slot that
-  // was fetched for it as the next one was made has arrived. A later member of a key already
-  // held replaces the earlier one in its place, as set() would. Between fillStart() and
-  // fillDone() the map is only filled.
+  // was fetched for it as the next one was made has arrived (its hash, computed for that
+  // fetch, waits in a ring meanwhile). A later member of a key already held replaces the
+  // earlier one in its place, as set() would. A fill of more members than announced grows the
+  // index as it goes. Between fillStart() and fillDone() the map is only filled.
   void fillStart(std::size_t n) {
     const std::size_t slots = index_.slotsFor(members_.size() + n);
     if (slots != index_.slots()) indexAnew(slots, size32());
     members_.reserve(members_.size() + n);
     fillIndexed_ = size32();
+    fillHashed_ = fillIndexed_;
     fillRepeats_.clear();
   }
   // The place of the next member: the members before it are whole.
   V& fillNext() {
     const U32 n = size32();
     if (n > fillIndexed_) {
-      index_.prefetch(members_[n - 1].key);
+      // The oldest waiting member leaves the ring before the newest takes its place.
       if (n - fillIndexed_ > kFillLag) fillIndex(fillIndexed_++);
+      const U64 hash = Index::hashOf(members_[n - 1].key);
+      fillHashes_[(n - 1) % kFillLag] = hash;
+      fillHashed_ = n;
+      index_.prefetchHash(hash);
     }
+    if (index_.full(n + 1)) fillGrow(n + 1);
     return members_.emplace_back();
   }
   // The member last made is not one.
@@ -173,7 +182,11 @@ class VornMacEntryMap {
   Iterator end() const { return Iterator(members_.end()); }
 
  private:
-  using Index = Bridging::MacVlanIndex;
+  // The 4 MB of slots of a full table, read at random, lie on huge pages where the kernel
+  // gives them.
+  using Index = Bridging::BasicMacVlanIndex<Qor::HugePageAllocator<U32>>;
+  // The members of a full table, 25 MB, lie on huge pages where the kernel gives them.
+  using Members = std::vector<V>;
 
   auto keyAt() const {
     return [this](U32 position) -> const Key& { return members_[position].key; };
@@ -187,13 +200,26 @@ class VornMacEntryMap {
   // Indexes a member of the fill, or moves it into the earlier member of its key.
   void fillIndex(U32 position) {
     V& m = members_[position];
-    const U64 hash = Index::hashOf(m.key);
+    const U64 hash = position < fillHashed_ ? fillHashes_[position % kFillLag] : Index::hashOf(m.key);
     const U32 slot = index_.probe(m.key, hash, keyAt());
     if (index_.used(slot)) {
       members_[index_.positionAt(slot)] = std::move(m);
       fillRepeats_.push_back(position);
     } else {
       index_.put(slot, hash, position);
+    }
+  }
+  // A fill past the members announced: a larger index of the members indexed so far, but for
+  // those moved into an earlier member of their key.
+  void fillGrow(std::size_t positions) {
+    index_.anew(index_.slotsFor(positions));
+    std::size_t next = 0;
+    for (U32 i = 0; i < fillIndexed_; ++i) {
+      if (next < fillRepeats_.size() && fillRepeats_[next] == i) {
+        ++next;
+        continue;
+      }
+      index_.add(Index::hashOf(members_[i].key), i);
     }
   }
   void changed(const Key& k) {
@@ -204,9 +230,11 @@ class VornMacEntryMap {
   static constexpr U32 kFillLag = 32;
 
   OnChange onChange_;
-  std::vector<V> members_;
+  Members members_;
   Index index_;
   U32 fillIndexed_ = 0;            // the fill's members below it are indexed
+  U32 fillHashed_ = 0;             // the hashes of the fill's members below it are in fillHashes_
+  std::array<U64, kFillLag> fillHashes_{};  // by position modulo kFillLag
   std::vector<U32> fillRepeats_;  // positions of the fill's members moved into an earlier one
 };
 

@@ -3,10 +3,11 @@
 // above them, bits of its key's hash, so that the array is read only where the hash bits
 // match. Linear probing without tombstones. The owner passes keyAt(position), the key at a
 // position of its array, to every call that compares or moves keys, and keeps the positions
-// below 7/8 of the slots (grows the index with anew() before).
+// below 7/8 of the slots (grows the index with anew() before). The slots come from Alloc.
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -14,7 +15,8 @@
 
 namespace Bridging {
 
-class MacVlanIndex {
+template <class Alloc = std::allocator<U32>>
+class BasicMacVlanIndex {
  public:
   static constexpr U32 kNone = ~U32{0};
 
@@ -48,8 +50,10 @@ class MacVlanIndex {
 
   // Asks the processor to fetch the slot where a probe for k starts. Without slots the
   // address is null, which a prefetch never faults on.
-  void prefetch(const MacVlanPair& k) const {
-    const U32* slot = index_.data() + homeOf(hashOf(k));
+  void prefetch(const MacVlanPair& k) const { prefetchHash(hashOf(k)); }
+  // The same for a key of that hash.
+  void prefetchHash(U64 hash) const {
+    const U32* slot = index_.data() + homeOf(hash);
 #if defined(__x86_64__)
     asm volatile("prefetcht0 (%0)" : : "r"(slot));
 #else
@@ -118,10 +122,12 @@ class MacVlanIndex {
   U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
   U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
 
-  std::vector<U32> index_;
+  std::vector<U32, Alloc> index_;
   U32 mask_ = 0;
   U32 positionBits_ = 0;
   U32 shift_ = 63;
 };
+
+using MacVlanIndex = BasicMacVlanIndex<>;
 
 }  // namespace Bridging

@@ -61,46 +61,49 @@ TEST(VornMacEntryMap, RandomStoresAndDeletionsMatchAnOrderedMapAndNotifyOncePerC
 }
 
 // A bulk fill ends as the same stores one by one would: a later member of a key replaces the
-// earlier one in its place, members held before the fill included, in the same order.
+// earlier one in its place, members held before the fill included, in the same order; also
+// when the fill makes more members than it announced, so that the index grows during it.
 TEST(VornMacEntryMap, BulkFillEndsAsStoresInTheSameOrder) {
-  constexpr unsigned kSeed = 1227;
-  SCOPED_TRACE("seed " + std::to_string(kSeed));
-  std::mt19937 rng(kSeed);
-  auto key = [&] { return Key{Ovix::EthAddr::fromU64(rng() % 2000), 1 + static_cast<U32>(rng() % 2)}; };
-  VornMacEntryMap<Member> filled;
-  VornMacEntryMap<Member> stored;
-  for (int i = 0; i < 50; ++i) {
-    const Member m{key(), i};
-    filled.set(m);
-    stored.set(m);
-  }
-  // Enough members to grow the index during the fill, many of them repeated keys; dropped
-  // members are never seen.
-  filled.fillStart(3000);
-  for (int i = 0; i < 3000; ++i) {
-    const Member m{key(), static_cast<int>(rng() % 5)};
-    filled.fillNext() = m;
-    if (i % 7 == 0) {
-      filled.fillDrop();
-    } else {
+  for (const std::size_t announced : {3000, 40, 0}) {
+    const unsigned seed = 1227;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", announced " + std::to_string(announced));
+    std::mt19937 rng(seed);
+    auto key = [&] { return Key{Ovix::EthAddr::fromU64(rng() % 2000), 1 + static_cast<U32>(rng() % 2)}; };
+    VornMacEntryMap<Member> filled;
+    VornMacEntryMap<Member> stored;
+    for (int i = 0; i < 50; ++i) {
+      const Member m{key(), i};
+      filled.set(m);
       stored.set(m);
     }
+    // Many of them repeated keys; dropped members are never seen.
+    filled.fillStart(announced);
+    for (int i = 0; i < 3000; ++i) {
+      const Member m{key(), static_cast<int>(rng() % 5)};
+      filled.fillNext() = m;
+      if (i % 7 == 0) {
+        filled.fillDrop();
+      } else {
+        stored.set(m);
+      }
+    }
+    filled.fillDone();
+    ASSERT_EQ(filled.size(), stored.size());
+    auto a = filled.begin();
+    for (const auto& [k, m] : stored) {
+      EXPECT_EQ((*a).second, m);
+      ASSERT_NE(filled.find(k), nullptr);
+      EXPECT_EQ(*filled.find(k), m);
+      ++a;
+    }
+    EXPECT_EQ(filled.find(Key{Ovix::EthAddr::fromU64(5000), 1}), nullptr) << "a look-up of an absent key ends";
+    // The index serves later stores and deletions as before.
+    for (const auto& [k, m] : stored) {
+      EXPECT_FALSE(filled.set(m));
+      EXPECT_TRUE(filled.del(k));
+    }
+    EXPECT_TRUE(filled.empty());
   }
-  filled.fillDone();
-  ASSERT_EQ(filled.size(), stored.size());
-  auto a = filled.begin();
-  for (const auto& [k, m] : stored) {
-    EXPECT_EQ((*a).second, m);
-    ASSERT_NE(filled.find(k), nullptr);
-    EXPECT_EQ(*filled.find(k), m);
-    ++a;
-  }
-  // The index serves later stores and deletions as before.
-  for (const auto& [k, m] : stored) {
-    EXPECT_FALSE(filled.set(m));
-    EXPECT_TRUE(filled.del(k));
-  }
-  EXPECT_TRUE(filled.empty());
 }
 
 }  // namespace
