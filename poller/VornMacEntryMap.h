@@ -185,7 +185,8 @@ class VornMacEntryMap {
   // The 4 MB of slots of a full table, read at random, lie on huge pages where the kernel
   // gives them.
   using Index = Bridging::BasicMacVlanIndex<Qor::HugePageAllocator<U32>>;
-  // The members of a full table, 25 MB, lie on huge pages where the kernel gives them.
+  // The members of a full table, 25 MB, are written and read in order: the ordinary heap serves
+  // them as well.
   using Members = std::vector<V>;
 
   auto keyAt() const {
