@@ -1,8 +1,7 @@
-#include <cstring>
 #include "poller/VornMacAddrPollHelper.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 #include "commands/LemFlushRespIdx.h"
 #include "commands/MactSchanMacPollCmd.h"
@@ -203,14 +202,10 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
 // poll's records again: what was counted is cleared once it has been read (the agent zeroes the
 // copy at start), so records the chip did not write read as cleared.
 void VornMacAddrPollHelper::clearPolledRecords(U32 nChunks) {
-  U8* hwTable = reinterpret_cast<U8*>(static_cast<std::uintptr_t>(mactInfo_.vaMacTable));
-  if (hwTable == nullptr) return;
   for (const auto& [c, count] : dmaEntries_) {
-    if (c < 1 || c > nChunks || count == 0) continue;
-    std::memset(hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize), 0, U64{count} * kLemEntryBytes);
+    if (c <= nChunks) clearChunkRecords(mactInfo_, c, 0, count);
   }
 }
-
 
 MactCmdType VornMacAddrPollHelper::defaultPollType() const {
   const Hardware::Vorn::FapType oldest = vornStatus_->oldestFapInSystem();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/qor/ForEachCopy.h"
+#include "platform/qor/KeyValueArrow.h"
 #include "platform/qor/HugePageAllocator.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/state/MacVlanIndex.h"
@@ -33,11 +34,7 @@ class VornMacEntryMap {
     using Members = typename std::vector<V>::const_iterator;
     explicit Iterator(Members at) : at_(at) {}
     std::pair<const Key&, const V&> operator*() const { return {at_->key, *at_}; }
-    struct Arrow {
-      std::pair<const Key&, const V&> pair;
-      const std::pair<const Key&, const V&>* operator->() const { return &pair; }
-    };
-    Arrow operator->() const { return Arrow{**this}; }
+    Qor::KeyValueArrow<Key, V> operator->() const { return {**this}; }
     Iterator& operator++() {
       ++at_;
       return *this;
@@ -57,8 +54,6 @@ class VornMacEntryMap {
     const U32 slot = index_.slotOf(k, keyAt());
     return slot == Index::kNone ? nullptr : &members_[index_.positionAt(slot)];
   }
-  // Asks the processor to fetch the index slot where a store or look-up of k starts.
-  void prefetch(const Key& k) const { index_.prefetch(k); }
 
   // Stores v under v.key; returns whether the collection changed.
   bool set(const V& v) { return set(V(v)); }

@@ -61,9 +61,6 @@ class VornMacTable : public Qor::Entity {
   void macEntryIs(const VornMacTableEntry& entry) { macEntry_.set(entry); }
   void macEntryIs(VornMacTableEntry&& entry) { macEntry_.set(std::move(entry)); }
   void macEntryDel(const Bridging::MacVlanPair& key) { macEntry_.del(key); }
-  // A store of key follows soon: its index slot is fetched ahead (a poll stores 786,432 keys
-  // whose slots lie anywhere in the index).
-  void macEntryPrefetch(const Bridging::MacVlanPair& key) const { macEntry_.prefetch(key); }
   // Notifies each key, unless nobody watches (a poll empties the table it fills, mostly with
   // nobody watching).
   void macEntryDelAll() {
