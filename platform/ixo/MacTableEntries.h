@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/qor/ForEachCopy.h"
+#include "platform/qor/KeyValueArrow.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/state/MacVlanIndex.h"
 
@@ -50,11 +51,7 @@ class MacTableEntries {
       const V& v = c_->at(at_);
       return {v.key(), v};
     }
-    struct Arrow {
-      std::pair<const Key&, const V&> pair;
-      const std::pair<const Key&, const V&>* operator->() const { return &pair; }
-    };
-    Arrow operator->() const { return Arrow{**this}; }
+    Qor::KeyValueArrow<Key, V> operator->() const { return {**this}; }
     Iterator& operator++() {
       at_ = c_->nextLive(at_ + 1);
       return *this;
