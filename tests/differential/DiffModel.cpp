@@ -27,6 +27,16 @@ void ageOnce(Entries& held) {
   }
 }
 
+// Puts k into the set, or takes it out.
+template <class K>
+void memberIs(std::set<K>& set, const K& k, bool member) {
+  if (member) {
+    set.insert(k);
+  } else {
+    set.erase(k);
+  }
+}
+
 std::string hex(U32 v) {
   std::ostringstream os;
   os << "0x" << std::hex << v;
@@ -153,11 +163,7 @@ void DiffModel::apply(const Op& op) {
       bridgeMac_ = op.host;
       break;
     case OpKind::routerMac:
-      if (op.arg != 0) {
-        routerMacs_.insert(k);
-      } else {
-        routerMacs_.erase(k);
-      }
+      memberIs(routerMacs_, k, op.arg != 0);
       break;
     case OpKind::lagMember:
       // The LAG's static entries stay; when its last member leaves, what it learned is flushed.
@@ -174,11 +180,7 @@ void DiffModel::apply(const Op& op) {
       mlagPeer_ = op.arg != 0;
       break;
     case OpKind::peerHost:
-      if (op.arg != 0) {
-        peerHosts_.insert(k);
-      } else {
-        peerHosts_.erase(k);
-      }
+      memberIs(peerHosts_, k, op.arg != 0);
       break;
     case OpKind::poll:
     case OpKind::release:
