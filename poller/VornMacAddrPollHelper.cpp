@@ -172,9 +172,10 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     total += it == dmaEntries_.end() ? 0 : it->second;
   }
   // Nobody watches the table while a poll fills it, so the entries are decoded where they lie
-  // in the table, which indexes them once at the end; else each is stored as decoded.
+  // in the table; else each is stored as decoded.
   const bool inPlace = macTable_->macEntryFillable();
-  if (inPlace) macTable_->macEntryFillStart(total);
+  VornMacTable::EntryFiller fill;
+  if (inPlace) fill = macTable_->macEntryFillStart(total);
   VornMacTableEntry decoded;
   for (U32 c = nChunks; c >= 1; --c) {
     auto it = dmaEntries_.find(c);
@@ -182,19 +183,20 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
     if (count == 0) continue;
     QTRACE(pollerTrace(), 9, "DMA chunk #" << c << " Processing " << count << " entries");
     U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
+    if (inPlace) {
+      decoder.decodeChunk(chunk, count, fill);
+      continue;
+    }
     for (U32 idx = 0; idx < count; ++idx) {
       U8* record = chunk + U64{idx} * kLemEntryBytes;
-      if (isClearedRecord(record)) continue;  // counted by the chip but not written by this poll
-      if (inPlace) {
-        if (!decoder.decodeInto(record, idx, macTable_->macEntryFillNext())) macTable_->macEntryFillDrop();
-      } else if (decoder.decodeInto(record, idx, decoded)) {
-        macTable_->macEntryIs(decoded);
-      }
+      // A cleared record was counted by the chip but not written by this poll.
+      if (VornMacPollRecordDecoder::isClearedRecord(record)) continue;
+      if (decoder.decodeInto(record, idx, decoded)) macTable_->macEntryIs(decoded);
       // Cleared once read, while the record is at hand (see clearPolledRecords).
       std::memset(record, 0, kLemEntryBytes);
     }
   }
-  if (inPlace) macTable_->macEntryFillDone();
+  if (inPlace) macTable_->macEntryFillDone(fill);
   QTRACE(pollerTrace(), 8, "Poller fetched " << total << " MAC table entries; pollType is " << pollerStatus_->currPollType());
 }
 

@@ -9,7 +9,6 @@
 // records of the first before they are decoded (pollInFlight tells the owner).
 #pragma once
 
-#include <cstring>
 #include <map>
 
 #include "agent/VornMactInfo.h"
@@ -60,16 +59,6 @@ class VornMacAddrPollHelper : public Qor::PtrInterface {
   // Decodes chunks nChunks down to 1 of the copy, as the chip fapId wrote them.
   void handleHwTablePollResponse(SchanAccel::FapId fapId, U32 nChunks);
   void clearPolledRecords(U32 nChunks);
-  static bool isClearedRecord(const U8* record) {
-    static_assert(kLemEntryBytes == 20);
-    U64 low;
-    U64 middle;
-    U32 high;
-    std::memcpy(&low, record, sizeof low);
-    std::memcpy(&middle, record + 8, sizeof middle);
-    std::memcpy(&high, record + 16, sizeof high);
-    return (low | middle | high) == 0;
-  }
   MactCmdType defaultPollType() const;
   // A poll was enqueued whose completion has not been decoded yet.
   bool pollInFlight() const { return cmdRingConfig_->enqueueVersion() > completedVersion_; }

@@ -1,8 +1,8 @@
 // The keyed collection of a polled table: MAC and VLAN to entry, with the notification rules
 // of the framework's collections (an equal store notifies nobody; each changed or deleted key
 // notifies once). A poll stores every entry of a chip's table, up to 786,432 of them, so the
-// entries, each holding its own key as `key`, lie in one array, in the order stored (a deletion moves the last entry into the
-// hole), and an open-addressing index finds a key with one probe of a compact array: each
+// entries, each holding its own key as `key`, lie in one array, in the order stored (a
+// deletion moves the last entry into the hole), and an open-addressing index finds a key with one probe of a compact array: each
 // 32-bit slot holds an array position in its low bits and, above them, bits of its key's hash,
 // so that a member is read only when its hash bits match. The index grows at 7/8 full, so a
 // full poll of 786,432 entries has an index of 4 MB.
@@ -11,14 +11,16 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/qor/ForEachCopy.h"
-#include "platform/qor/KeyValueArrow.h"
 #include "platform/qor/HugePageAllocator.h"
+#include "platform/qor/KeyValueArrow.h"
 #include "platform/state/BridgingTypes.h"
 #include "platform/state/MacVlanIndex.h"
+#include "poller/FillableArray.h"
 
 namespace Hardware::VornMact {
 
@@ -26,12 +28,15 @@ template <class V>
 class VornMacEntryMap {
  public:
   using Key = Bridging::MacVlanPair;
+  // The 4 MB of slots of a full table, read at random, lie on huge pages where the kernel
+  // gives them.
+  using Index = Bridging::BasicMacVlanIndex<Qor::HugePageAllocator<U32>>;
   using OnChange = std::function<void(const Key&)>;
 
   // Walks (key, value) pairs of references to the members.
   class Iterator {
    public:
-    using Members = typename std::vector<V>::const_iterator;
+    using Members = const V*;
     explicit Iterator(Members at) : at_(at) {}
     std::pair<const Key&, const V&> operator*() const { return {at_->key, *at_}; }
     Qor::KeyValueArrow<Key, V> operator->() const { return {**this}; }
@@ -111,38 +116,73 @@ class VornMacEntryMap {
     index_.clear();
   }
 
+  static U64 hashOf(const Key& k) { return Index::hashOf(k); }
+  // The same from the MAC as a number (its last byte lowest) and the VLAN.
+  static constexpr U64 hashOfFields(U64 mac, U32 vlanId) { return Index::hashOfFields(mac, vlanId); }
+
+  // How many members behind the newest a fill indexes.
+  static constexpr U32 kFillLag = 32;
+
   // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
-  // order, and each is indexed kFillLag members after it was made, when the index slot that
-  // was fetched for it as the next one was made has arrived (its hash, computed for that
-  // fetch, waits in a ring meanwhile). A later member of a key already held replaces the
-  // earlier one in its place, as set() would. A fill of more members than announced grows the
-  // index as it goes. Between fillStart() and fillDone() the map is only filled.
-  void fillStart(std::size_t n) {
-    const std::size_t slots = index_.slotsFor(members_.size() + n);
-    if (slots != index_.slots()) indexAnew(slots, size32());
-    members_.reserve(members_.size() + n);
-    fillIndexed_ = size32();
-    fillHashed_ = fillIndexed_;
-    fillRepeats_.clear();
-  }
-  // The place of the next member: the members before it are whole.
-  V& fillNext() {
-    const U32 n = size32();
-    if (n > fillIndexed_) {
+  // order, and each is indexed kFillLag members after it was kept, when the index slot that
+  // was fetched for it then has arrived (its hash waits in a ring meanwhile). A later member of
+  // a key already held replaces the earlier one in its place, as set() would. Between
+  // fillStart() and fillDone() the map is only filled, through the Filler. A Filler is plain
+  // data: a filling loop keeps its own copy, so that the loop's other stores, through byte
+  // pointers that may point anywhere, do not make the compiler reload it at each member.
+  class Filler {
+   public:
+    // Room for n more members. It may move the members made so far, so a loop calls it before
+    // it makes any.
+    void reserve(std::size_t n) { map_->fillReserve(*this, n); }
+    // The default-made place of the next member; there must be room for it.
+    [[gnu::always_inline]] V& next() { return *std::construct_at(next_); }
+    // The member made last is one, of its key's hash (hashOf()).
+    [[gnu::always_inline]] void keep(U64 hash) {
+      const U32 n = static_cast<U32>(next_ - base_);
       // The oldest waiting member leaves the ring before the newest takes its place.
-      if (n - fillIndexed_ > kFillLag) fillIndex(fillIndexed_++);
-      const U64 hash = Index::hashOf(members_[n - 1].key);
-      fillHashes_[(n - 1) % kFillLag] = hash;
-      fillHashed_ = n;
-      index_.prefetchHash(hash);
+      if (n - indexed_ == kFillLag) index(indexed_++);
+      hashes_[n % kFillLag] = hash;
+      slots_.prefetch(hash);
+      ++next_;
     }
-    if (index_.full(n + 1)) fillGrow(n + 1);
-    return members_.emplace_back();
+    // The member made last is not one.
+    [[gnu::always_inline]] void drop() { std::destroy_at(next_); }
+
+   private:
+    friend VornMacEntryMap;
+    [[gnu::always_inline]] void index(U32 position) {
+      const U64 hash = hashes_[position % kFillLag];
+      const V* const base = base_;
+      const U32 slot = slots_.probe(base[position].key, hash, [base](U32 p) -> const Key& { return base[p].key; });
+      if (slots_.used(slot)) [[unlikely]] {
+        map_->fillRepeat(position, slots_.positionAt(slot));
+      } else {
+        slots_.put(slot, hash, position);
+      }
+    }
+
+    VornMacEntryMap* map_ = nullptr;
+    V* base_ = nullptr;  // the members' first place
+    V* next_ = nullptr;  // the place of the next member
+    typename Index::Slots slots_;
+    U32 indexed_ = 0;                     // the members below it are indexed
+    std::array<U64, kFillLag> hashes_{};  // of the waiting members, by position modulo kFillLag
+  };
+
+  // A fill of about n members.
+  Filler fillStart(std::size_t n) {
+    Filler f;
+    f.map_ = this;
+    f.indexed_ = size32();
+    fillRepeats_.clear();
+    fillReserve(f, n);
+    return f;
   }
-  // The member last made is not one.
-  void fillDrop() { members_.pop_back(); }
-  void fillDone() {
-    while (fillIndexed_ < members_.size()) fillIndex(fillIndexed_++);
+  // The members f made are the map's, indexed.
+  void fillDone(Filler& f) {
+    members_.adopt(static_cast<std::size_t>(f.next_ - members_.end()));
+    while (f.indexed_ < members_.size()) f.index(f.indexed_++);
     if (fillRepeats_.empty()) return;
     // A repeated key's later members have been moved into the earlier ones: what is left of
     // them goes, and the index is made again for the positions that moved.
@@ -156,7 +196,7 @@ class VornMacEntryMap {
       if (kept != i) members_[kept] = std::move(members_[i]);
       ++kept;
     }
-    members_.erase(members_.begin() + kept, members_.end());
+    members_.eraseFrom(kept);
     indexAnew(index_.slots(), kept);
     fillRepeats_.clear();
   }
@@ -177,12 +217,9 @@ class VornMacEntryMap {
   Iterator end() const { return Iterator(members_.end()); }
 
  private:
-  // The 4 MB of slots of a full table, read at random, lie on huge pages where the kernel
-  // gives them.
-  using Index = Bridging::BasicMacVlanIndex<Qor::HugePageAllocator<U32>>;
   // The members of a full table, 25 MB, are written and read in order: the ordinary heap serves
   // them as well.
-  using Members = std::vector<V>;
+  using Members = FillableArray<V>;
 
   auto keyAt() const {
     return [this](U32 position) -> const Key& { return members_[position].key; };
@@ -193,44 +230,41 @@ class VornMacEntryMap {
     index_.anew(slots);
     for (U32 i = 0; i < members; ++i) index_.add(Index::hashOf(members_[i].key), i);
   }
-  // Indexes a member of the fill, or moves it into the earlier member of its key.
-  void fillIndex(U32 position) {
-    V& m = members_[position];
-    const U64 hash = position < fillHashed_ ? fillHashes_[position % kFillLag] : Index::hashOf(m.key);
-    const U32 slot = index_.probe(m.key, hash, keyAt());
-    if (index_.used(slot)) {
-      members_[index_.positionAt(slot)] = std::move(m);
-      fillRepeats_.push_back(position);
-    } else {
-      index_.put(slot, hash, position);
-    }
+  // A member of the fill repeats the key of an earlier one: it moves into it.
+  [[gnu::noinline]] void fillRepeat(U32 position, U32 earlier) {
+    members_[earlier] = std::move(members_[position]);
+    fillRepeats_.push_back(position);
   }
-  // A fill past the members announced: a larger index of the members indexed so far, but for
-  // those moved into an earlier member of their key.
-  void fillGrow(std::size_t positions) {
-    index_.anew(index_.slotsFor(positions));
-    std::size_t next = 0;
-    for (U32 i = 0; i < fillIndexed_; ++i) {
-      if (next < fillRepeats_.size() && fillRepeats_[next] == i) {
-        ++next;
-        continue;
+  // Room for n more members of the fill f, in the members and in the index; the members it made
+  // so far are the map's, not yet indexed from f.indexed_ on. A larger index holds the members
+  // indexed so far, but for those moved into an earlier member of their key.
+  [[gnu::noinline]] void fillReserve(Filler& f, std::size_t n) {
+    if (f.next_ != nullptr) members_.adopt(static_cast<std::size_t>(f.next_ - members_.end()));
+    const std::size_t want = members_.size() + n;
+    if (want > members_.capacity()) members_.reserve(std::max(want, members_.size() + members_.size() / 2));
+    const std::size_t slots = index_.slotsFor(want);
+    if (slots != index_.slots()) {
+      index_.anew(slots);
+      std::size_t next = 0;
+      for (U32 i = 0; i < f.indexed_; ++i) {
+        if (next < fillRepeats_.size() && fillRepeats_[next] == i) {
+          ++next;
+          continue;
+        }
+        index_.add(Index::hashOf(members_[i].key), i);
       }
-      index_.add(Index::hashOf(members_[i].key), i);
     }
+    f.base_ = members_.begin();
+    f.next_ = members_.end();
+    f.slots_ = index_.slotView();
   }
   void changed(const Key& k) {
     if (onChange_) onChange_(k);
   }
 
-  // How many members behind the newest a fill indexes.
-  static constexpr U32 kFillLag = 32;
-
   OnChange onChange_;
   Members members_;
   Index index_;
-  U32 fillIndexed_ = 0;            // the fill's members below it are indexed
-  U32 fillHashed_ = 0;             // the hashes of the fill's members below it are in fillHashes_
-  std::array<U64, kFillLag> fillHashes_{};  // by position modulo kFillLag
   std::vector<U32> fillRepeats_;  // positions of the fill's members moved into an earlier one
 };
 

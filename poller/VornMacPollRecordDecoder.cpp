@@ -25,6 +25,8 @@ constexpr U32 kFirstLagSlot = kMaxSysPhyPortId + 1;
 constexpr U32 kLagBit = 0x8000;
 constexpr U32 kFecIndexMask = 0x1FFFF;
 constexpr U32 kSysPhyPortIdMask = 0x7FFF;
+// The group bit of a MAC address field: the lowest bit of its first, highest, byte.
+constexpr U64 kMulticastBit = U64{1} << 40;
 
 constexpr U8 idTypeOf(DestIdType t) { return static_cast<U8>(t); }
 
@@ -146,7 +148,8 @@ std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* reco
 }
 
 template <std::size_t kColumn, bool kTraced>
-bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e) {
+bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e,
+                                        U64& hash) {
   static constexpr Places kP = placesOfColumn<kColumn>();
   static_assert(std::ranges::none_of(kP, [](const FieldPlace& p) { return p.mask == 0; }), "a field no word holds");
   static_assert(kP[ageStatus].mask <= AgeStatus::kMax, "an age status the table of age statuses does not hold");
@@ -161,11 +164,13 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
 
   // Each field is stored as soon as it is read, which keeps few values in registers at a time.
   // The address is made where the entry keeps it, and read there.
-  macAddressIs(e.key.mac, field<kP[macAddress]>(record));
+  const U64 macValue = field<kP[macAddress]>(record);
+  macAddressIs(e.key.mac, macValue);
   const U32 vlan = static_cast<U32>(field<kP[vsi]>(record));
   if (vlan - Bridging::VlanId::min > Bridging::VlanId::max - Bridging::VlanId::min) [[unlikely]]
     return skipVlan(vlan);
   e.key.vlanId = vlan;
+  hash = VornMacEntryMap<VornMacTableEntry>::hashOfFields(macValue, vlan);
   const bool dynamic = field<kP[dynamicBit]>(record) != 0;
   const U32 typeRow = entryTypeRow(dynamic, field<kP[swProgrammedBit]>(record) != 0);
   e.entryType = kLocalEntryTypes[typeRow];
@@ -178,13 +183,12 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
   const U64 payload = field<kP[Field::payload]>(record);
   const U32 l16 = static_cast<U32>(payload & 0xFFFF);
   const U32 l19 = static_cast<U32>(payload & 0x7FFFF);
-  const Ovix::EthAddr& mac = e.key.mac;
   if (field<kP[fecBit]>(record) != 0) {
     fecDestinationIs<kTraced>(e, static_cast<U32>(payload & kFecIndexMask), typeRow);
   } else if (l16 == kDropDestination) {
     e.destId = DestinationId(kDropDestination, idTypeOf(DestIdType::drop));
     e.intfName = VornMacIntfName();
-  } else if (mac.isMulticast()) {
+  } else if ((macValue & kMulticastBit) != 0) {
     e.destId = DestinationId(l16, kMulticastIdType);
     e.intfName = VornMacIntfName();
   } else if ((payload & kLagBit) != 0) {
@@ -208,7 +212,7 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
   if constexpr (kTraced) {
     QTRACE(trace_, 9,
            "Index = " << idx << " Dest = 0x" << std::hex << l19 << std::dec << " Intf = " << e.intfName
-                      << " Vlan = " << vlan << " MAC Address = " << mac << " Age = " << e.ageStatus
+                      << " Vlan = " << vlan << " MAC Address = " << e.key.mac << " Age = " << e.ageStatus
                       << " Dynamic = " << dynamic << " drop = " << e.saDrop);
   }
   return true;
@@ -236,12 +240,45 @@ template <bool kTraced>
 bool VornMacPollRecordDecoder::decodeInto(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e) {
   if (trace_.enabled(9)) [[unlikely]]
     return decodeTraced(record, idx, e);
-  return decodeOnColumn<false>(record, idx, e);
+  U64 hash = 0;
+  return onColumn([&]<std::size_t kColumn>() { return decodeOn<kColumn, false>(record, idx, e, hash); });
 }
 
 [[gnu::noinline, gnu::cold]] bool VornMacPollRecordDecoder::decodeTraced(const U8* __restrict record, U32 idx,
                                                                         VornMacTableEntry& __restrict e) {
-  return decodeOnColumn<true>(record, idx, e);
+  U64 hash = 0;
+  return onColumn([&]<std::size_t kColumn>() { return decodeOn<kColumn, true>(record, idx, e, hash); });
+}
+
+// The fill is copied in and out: the loop's stores into the chunk, through byte pointers, would
+// otherwise make the compiler reload it at each record.
+template <std::size_t kColumn, bool kTraced>
+void VornMacPollRecordDecoder::decodeChunkOn(U8* __restrict chunk, U32 count, VornMacTable::EntryFiller& fill) {
+  fill.reserve(count);
+  VornMacTable::EntryFiller f = fill;
+  for (U32 idx = 0; idx < count; ++idx) {
+    U8* const record = chunk + U64{idx} * kLemEntryBytes;
+    if (isClearedRecord(record)) continue;
+    U64 hash = 0;
+    if (decodeOn<kColumn, kTraced>(record, idx, f.next(), hash)) {
+      f.keep(hash);
+    } else {
+      f.drop();
+    }
+    std::memset(record, 0, kLemEntryBytes);
+  }
+  fill = f;
+}
+
+void VornMacPollRecordDecoder::decodeChunk(U8* chunk, U32 count, VornMacTable::EntryFiller& fill) {
+  if (trace_.enabled(9)) [[unlikely]]
+    return decodeChunkTraced(chunk, count, fill);
+  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, false>(chunk, count, fill); });
+}
+
+[[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::decodeChunkTraced(U8* chunk, U32 count,
+                                                                             VornMacTable::EntryFiller& fill) {
+  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, true>(chunk, count, fill); });
 }
 
 [[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::firstNameIs(VornMacIntfName& name, DestIntf& d) {

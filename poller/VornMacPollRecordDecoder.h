@@ -27,6 +27,7 @@
 #include "poller/MacFlushTable.h"
 #include "poller/VornMacTable.h"
 #include "registers/VornMactCpuRequestRequest.h"
+#include "src-includes/VornMact/VornMactUtils.h"
 
 namespace Hardware::VornMact {
 
@@ -52,6 +53,21 @@ class VornMacPollRecordDecoder {
   // skipped (e is then left partly written). e is none of the decoder's own data, nor the
   // record.
   bool decodeInto(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
+  // Decodes the first count records of a chunk into a fill of the polled table, and clears
+  // each record once read; a cleared record (counted by the chip but not written by this poll)
+  // is skipped. The chunk is none of the decoder's or the table's own data.
+  void decodeChunk(U8* chunk, U32 count, VornMacTable::EntryFiller& fill);
+
+  static bool isClearedRecord(const U8* record) {
+    static_assert(kLemEntryBytes == 20);
+    U64 low;
+    U64 middle;
+    U32 high;
+    std::memcpy(&low, record, sizeof low);
+    std::memcpy(&middle, record + 8, sizeof middle);
+    std::memcpy(&high, record + 16, sizeof high);
+    return (low | middle | high) == 0;
+  }
 
  private:
   // A field of the record: the bits at `shift` of the 64-bit little-endian word loaded at
@@ -79,19 +95,24 @@ class VornMacPollRecordDecoder {
     return (word >> kP.shift) & kP.mask;
   }
 
-  // The decode of a record of a chip type of that column, with or without the detailed trace.
+  // The decode of a record of a chip type of that column, with or without the detailed trace;
+  // hash becomes the hash of the entry's key in the table.
   template <std::size_t kColumn, bool kTraced>
-  [[gnu::always_inline]] inline bool decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
-  template <bool kTraced, std::size_t kColumn = 0>
-  [[gnu::always_inline]] bool decodeOnColumn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e) {
+  [[gnu::always_inline]] inline bool decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e,
+                                              U64& hash);
+  template <std::size_t kColumn, bool kTraced>
+  void decodeChunkOn(U8* __restrict chunk, U32 count, VornMacTable::EntryFiller& fill);
+  // Calls op.template operator()<kColumn>() for the decoder's column.
+  template <std::size_t kColumn = 0, class Op>
+  [[gnu::always_inline]] auto onColumn(Op&& op) {
     if constexpr (kColumn + 1 == kColumns) {
-      return decodeOn<kColumn, kTraced>(record, idx, e);
+      return op.template operator()<kColumn>();
     } else {
-      return column_ == kColumn ? decodeOn<kColumn, kTraced>(record, idx, e)
-                                : decodeOnColumn<kTraced, kColumn + 1>(record, idx, e);
+      return column_ == kColumn ? op.template operator()<kColumn>() : onColumn<kColumn + 1>(op);
     }
   }
   bool decodeTraced(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
+  void decodeChunkTraced(U8* chunk, U32 count, VornMacTable::EntryFiller& fill);
 
   // A destination's interface, and its shared name, made at the first record on it.
   struct DestIntf {

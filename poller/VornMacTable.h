@@ -71,15 +71,14 @@ class VornMacTable : public Qor::Entity {
     }
   }
 
-  // A poll's fill of the table while nobody watches it: up to n entries are made in place, in
-  // the order decoded, and indexed at the end; a later entry of a key replaces the earlier one
-  // as a store would. Between the start and the end the table is only filled.
+  // A poll's fill of the table while nobody watches it: about n entries are made in place, in
+  // the order decoded, each kept with its key's hash (VornMacEntryMap::hashOf); a later entry
+  // of a key replaces the earlier one as a store would. Between the start and the end the
+  // table is only filled.
+  using EntryFiller = VornMacEntryMap<VornMacTableEntry>::Filler;
   bool macEntryFillable() const { return notifiees_.empty(); }
-  void macEntryFillStart(std::size_t n) { macEntry_.fillStart(n); }
-  VornMacTableEntry& macEntryFillNext() { return macEntry_.fillNext(); }
-  // The entry last made is not one.
-  void macEntryFillDrop() { macEntry_.fillDrop(); }
-  void macEntryFillDone() { macEntry_.fillDone(); }
+  EntryFiller macEntryFillStart(std::size_t n) { return macEntry_.fillStart(n); }
+  void macEntryFillDone(EntryFiller& fill) { macEntry_.fillDone(fill); }
 
   bool incomplete() const { return incomplete_; }
   void incompleteIs(bool v) { Qor::assignAndNotify(incomplete_, v, notifiees_, &Notifiee::onIncomplete); }

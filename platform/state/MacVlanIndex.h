@@ -34,41 +34,66 @@ class BasicMacVlanIndex {
   static bool sameKey(const MacVlanPair& a, const MacVlanPair& b) {
     return macBits(a) == macBits(b) && a.vlanId == b.vlanId;
   }
-  static U64 hashOf(const MacVlanPair& k) {
-    // The MAC as a number (its last byte lowest), the VLAN above it.
-    const U64 mac = __builtin_bswap64(macBits(k)) >> 16;
-    const U64 x = mac ^ (U64{k.vlanId} << 48) ^ (U64{k.vlanId} >> 16);
+  static U64 hashOf(const MacVlanPair& k) { return hashOfFields(__builtin_bswap64(macBits(k)) >> 16, k.vlanId); }
+  // The same from the MAC as a number (its last byte lowest) and the VLAN.
+  static constexpr U64 hashOfFields(U64 mac, U32 vlanId) {
+    const U64 x = mac ^ (U64{vlanId} << 48) ^ (U64{vlanId} >> 16);
     return x * 0x9E3779B97F4A7C15ULL;
   }
+
+  // The slots and their geometry, owning nothing: a bulk fill keeps a copy in registers. It
+  // stays valid until the next anew().
+  struct Slots {
+    U32* at = nullptr;
+    U32 mask = 0;
+    U32 positionBits = 0;
+    U32 shift = 63;
+
+    // The high bits of the hash choose the home slot; the bits from bit 32 up, shifted above
+    // the position bits (there are fewer positions than slots), are the tag. The low bits of a
+    // product mix only the low bits of the key.
+    U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift) & mask; }
+    U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits) & ~mask; }
+    bool used(U32 slot) const { return at[slot] != 0; }
+    U32 positionAt(U32 slot) const { return (at[slot] & mask) - 1; }
+    // Asks the processor to fetch the slot where a probe for a key of that hash starts.
+    // Without slots the address is null, which a prefetch never faults on.
+    void prefetch(U64 hash) const {
+      const U32* slot = at + homeOf(hash);
+#if defined(__x86_64__)
+      asm volatile("prefetcht0 (%0)" : : "r"(slot));
+#else
+      __builtin_prefetch(slot, 0, 3);
+#endif
+    }
+    // The slot holding k, else the empty slot where k would go.
+    template <class KeyAt>
+    U32 probe(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
+      const U32 tag = tagOfHash(hash);
+      U32 slot = homeOf(hash);
+      for (; at[slot] != 0; slot = (slot + 1) & mask) {
+        if ((at[slot] & ~mask) == tag && sameKey(keyAt(positionAt(slot)), k)) break;
+      }
+      return slot;
+    }
+    // Puts a key of that hash at an empty slot that probe() returned.
+    void put(U32 slot, U64 hash, U32 position) const { at[slot] = tagOfHash(hash) | (position + 1); }
+  };
+  const Slots& slotView() const { return slots_; }
 
   std::size_t slots() const { return index_.size(); }
   // Whether a new position would pass 7/8 of the slots.
   bool full(std::size_t positions) const { return 8 * positions > 7 * index_.size(); }
-  bool used(U32 slot) const { return index_[slot] != 0; }
-  U32 positionAt(U32 slot) const { return (index_[slot] & mask_) - 1; }
-  void positionAtIs(U32 slot, U32 position) { index_[slot] = (index_[slot] & ~mask_) | (position + 1); }
+  bool used(U32 slot) const { return slots_.used(slot); }
+  U32 positionAt(U32 slot) const { return slots_.positionAt(slot); }
+  void positionAtIs(U32 slot, U32 position) { index_[slot] = (index_[slot] & ~slots_.mask) | (position + 1); }
 
-  // Asks the processor to fetch the slot where a probe for k starts. Without slots the
-  // address is null, which a prefetch never faults on.
-  void prefetch(const MacVlanPair& k) const { prefetchHash(hashOf(k)); }
-  // The same for a key of that hash.
-  void prefetchHash(U64 hash) const {
-    const U32* slot = index_.data() + homeOf(hash);
-#if defined(__x86_64__)
-    asm volatile("prefetcht0 (%0)" : : "r"(slot));
-#else
-    __builtin_prefetch(slot, 0, 3);
-#endif
-  }
+  // Asks the processor to fetch the slot where a probe for k starts.
+  void prefetch(const MacVlanPair& k) const { slots_.prefetch(hashOf(k)); }
   // The slot holding k, else the empty slot where k would go.
   template <class KeyAt>
   U32 probe(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
-    const U32 tag = tagOfHash(hash);
-    U32 slot = homeOf(hash);
-    for (; index_[slot] != 0; slot = (slot + 1) & mask_) {
-      if ((index_[slot] & ~mask_) == tag && sameKey(keyAt(positionAt(slot)), k)) break;
-    }
-    return slot;
+    return slots_.probe(k, hash, keyAt);
   }
   // The slot holding k, or kNone.
   template <class KeyAt>
@@ -78,20 +103,21 @@ class BasicMacVlanIndex {
     return index_[slot] != 0 ? slot : kNone;
   }
   // Puts a key of that hash at an empty slot that probe() returned.
-  void put(U32 slot, U64 hash, U32 position) { index_[slot] = tagOfHash(hash) | (position + 1); }
+  void put(U32 slot, U64 hash, U32 position) { slots_.put(slot, hash, position); }
   // Puts a key known to be absent.
   void add(U64 hash, U32 position) {
-    U32 slot = homeOf(hash);
-    while (index_[slot] != 0) slot = (slot + 1) & mask_;
+    U32 slot = slots_.homeOf(hash);
+    while (index_[slot] != 0) slot = (slot + 1) & slots_.mask;
     put(slot, hash, position);
   }
   // Empties the slot; the slots after it that would not be found across the hole move back.
   template <class KeyAt>
   void erase(U32 slot, KeyAt&& keyAt) {
+    const U32 mask = slots_.mask;
     U32 hole = slot;
-    for (U32 next = (hole + 1) & mask_; index_[next] != 0; next = (next + 1) & mask_) {
-      const U32 want = homeOf(hashOf(keyAt(positionAt(next))));
-      if (((next - want) & mask_) >= ((next - hole) & mask_)) {
+    for (U32 next = (hole + 1) & mask; index_[next] != 0; next = (next + 1) & mask) {
+      const U32 want = slots_.homeOf(hashOf(keyAt(positionAt(next))));
+      if (((next - want) & mask) >= ((next - hole) & mask)) {
         index_[hole] = index_[next];
         hole = next;
       }
@@ -103,9 +129,8 @@ class BasicMacVlanIndex {
     // Positions and tags share 32 bits: 16M slots leave 8 tag bits; a tag of fewer bits only
     // reads more of the array.
     index_.assign(slots, 0);
-    mask_ = static_cast<U32>(slots - 1);
-    positionBits_ = static_cast<U32>(__builtin_ctzll(slots));
-    shift_ = 64 - positionBits_;
+    const U32 positionBits = static_cast<U32>(__builtin_ctzll(slots));
+    slots_ = Slots{index_.data(), static_cast<U32>(slots - 1), positionBits, 64 - positionBits};
   }
   // The slots for that many positions: the present count, doubled until they are below 7/8.
   std::size_t slotsFor(std::size_t positions) const {
@@ -116,16 +141,8 @@ class BasicMacVlanIndex {
   void clear() { std::fill(index_.begin(), index_.end(), 0); }
 
  private:
-  // The high bits of the hash choose the home slot; the bits from bit 32 up, shifted above the
-  // position bits (there are fewer positions than slots), are the tag. The low bits of a
-  // product mix only the low bits of the key.
-  U32 homeOf(U64 hash) const { return static_cast<U32>(hash >> shift_) & mask_; }
-  U32 tagOfHash(U64 hash) const { return (static_cast<U32>(hash >> 32) << positionBits_) & ~mask_; }
-
   std::vector<U32, Alloc> index_;
-  U32 mask_ = 0;
-  U32 positionBits_ = 0;
-  U32 shift_ = 63;
+  Slots slots_;
 };
 
 using MacVlanIndex = BasicMacVlanIndex<>;

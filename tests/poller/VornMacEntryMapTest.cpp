@@ -77,17 +77,19 @@ TEST(VornMacEntryMap, BulkFillEndsAsStoresInTheSameOrder) {
       stored.set(m);
     }
     // Many of them repeated keys; dropped members are never seen.
-    filled.fillStart(announced);
+    auto fill = filled.fillStart(announced);
     for (int i = 0; i < 3000; ++i) {
       const Member m{key(), static_cast<int>(rng() % 5)};
-      filled.fillNext() = m;
+      fill.reserve(1);
+      fill.next() = m;
       if (i % 7 == 0) {
-        filled.fillDrop();
+        fill.drop();
       } else {
+        fill.keep(VornMacEntryMap<Member>::hashOf(m.key));
         stored.set(m);
       }
     }
-    filled.fillDone();
+    filled.fillDone(fill);
     ASSERT_EQ(filled.size(), stored.size());
     auto a = filled.begin();
     for (const auto& [k, m] : stored) {
