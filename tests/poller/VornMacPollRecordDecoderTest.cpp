@@ -192,6 +192,51 @@ TEST_P(VornMacPollRecordDecoderLevels, EntryDecodedOverAnotherHoldsOnlyTheNewNam
   EXPECT_EQ(kept[5].intfName, Ovix::IntfId("Port-Channel5"));
 }
 
+// A chunk decoded into a fill of the table gives the record decode's entries, each found by its
+// key, in the order decoded; a later record of a key replaces the earlier entry; a cleared record
+// is skipped; every record is cleared once read. With and without the detailed trace.
+TEST_P(VornMacPollRecordDecoderLevels, ChunkFillsTheTableAsRecordsDecodeAndClearsThem) {
+  const Decoded fresh = decodeAll(GetParam(), -1);
+  for (const int traceLevel : {-1, 9}) {
+    SCOPED_TRACE("trace level " + std::to_string(traceLevel));
+    DecodeWorld d(GetParam());
+    // The records, a cleared one, then the first record's key again on another port.
+    std::vector<U8> chunk;
+    for (const auto& b : d.bytes) chunk.insert(chunk.end(), b.begin(), b.end());
+    chunk.resize(chunk.size() + kLemEntryBytes, 0);
+    d.w.sim.vornStatus()->systemPhyPortIdIs("Ethernet18", 18);
+    const auto again = simEntry(GetParam(), {mac(1), 10, 18, false, true, true}).record();
+    chunk.insert(chunk.end(), again.begin(), again.end());
+    const U32 count = static_cast<U32>(chunk.size() / kLemEntryBytes);
+
+    VornMacPollRecordDecoder decoder = d.decoder();
+    VornMacTable table("polled");
+    VornMacTable::EntryFiller fill = table.macEntryFillStart(1);
+    {
+      LevelCapture capture(traceLevel);
+      decoder.decodeChunk(chunk.data(), count, fill);
+    }
+    table.macEntryFillDone(fill);
+
+    std::vector<VornMacTableEntry> want;
+    for (const auto& e : fresh.entries) {
+      if (e) want.push_back(*e);
+    }
+    ASSERT_EQ(want.size(), 6u);
+    want[0].intfName = Ovix::IntfId("Ethernet18");
+    want[0].destId = Hardware::Vorn::DestinationId(18, 2);
+    want[0].ageStatus = AgeStatus(0);
+    std::vector<VornMacTableEntry> got;
+    for (const auto& [key, e] : table.macEntry()) {
+      got.push_back(e);
+      ASSERT_NE(table.macEntry(key), nullptr);
+      EXPECT_EQ(*table.macEntry(key), e);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [](U8 b) { return b == 0; }));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ChipTypes, VornMacPollRecordDecoderLevels, testing::Values(3u, 5u, 9u),
                          [](const auto& info) { return "chipType" + std::to_string(info.param); });
 
