@@ -2,10 +2,10 @@
 // of the framework's collections (an equal store notifies nobody; each changed or deleted key
 // notifies once). A poll stores every entry of a chip's table, up to 786,432 of them, so the
 // entries, each holding its own key as `key`, lie in one array, in the order stored (a
-// deletion moves the last entry into the hole), and an open-addressing index finds a key with one probe of a compact array: each
-// 32-bit slot holds an array position in its low bits and, above them, bits of its key's hash,
-// so that a member is read only when its hash bits match. The index grows at 7/8 full, so a
-// full poll of 786,432 entries has an index of 4 MB.
+// deletion moves the last entry into the hole), and an open-addressing index finds a key with
+// one probe of a compact array: each 32-bit slot holds an array position in its low bits and,
+// above them, bits of its key's hash, so that a member is read only when its hash bits match.
+// The index grows at 7/8 full, so a full poll of 786,432 entries has an index of 4 MB.
 #pragma once
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/state/BridgingTypes.h"
@@ -19,6 +20,21 @@ template <class Alloc = std::allocator<U32>>
 class BasicMacVlanIndex {
  public:
   static constexpr U32 kNone = ~U32{0};
+
+  BasicMacVlanIndex() = default;
+  // A copy or a move views its own slots.
+  BasicMacVlanIndex(const BasicMacVlanIndex& o) : index_(o.index_), slots_(o.slots_) { slots_.at = index_.data(); }
+  BasicMacVlanIndex(BasicMacVlanIndex&& o) noexcept : index_(std::move(o.index_)), slots_(o.slots_) {
+    slots_.at = index_.data();
+    o.index_.clear();
+    o.slots_ = Slots{};
+  }
+  BasicMacVlanIndex& operator=(BasicMacVlanIndex o) noexcept {
+    index_.swap(o.index_);
+    std::swap(slots_, o.slots_);
+    return *this;
+  }
+  ~BasicMacVlanIndex() = default;
 
   // The MAC's six bytes in memory order, loaded as four and two joined in a register (six bytes
   // copied into a zeroed word would be read back before the narrower stores reach it).
