@@ -33,7 +33,12 @@ class FillableArray {
   V& back() { return end_[-1]; }
 
   void push_back(V&& v) {
-    if (end_ == capacityEnd_) reserve(std::max<std::size_t>(16, 2 * capacity()));
+    if (end_ == capacityEnd_) [[unlikely]] {
+      V taken(std::move(v));  // v may be an element, which the growth moves
+      reserve(std::max<std::size_t>(16, 2 * capacity()));
+      std::construct_at(end_++, std::move(taken));
+      return;
+    }
     std::construct_at(end_++, std::move(v));
   }
   void pop_back() { std::destroy_at(--end_); }
