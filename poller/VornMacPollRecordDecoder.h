@@ -135,7 +135,7 @@ class VornMacPollRecordDecoder {
   bool skipNoIntf(U32 idx, const VornMacTableEntry& e) const;
   bool routerInterfaceIsRouter();
 
-  const Qor::TraceFacility& trace_;  // the poller's: its levels are read at each record
+  const Qor::TraceFacility& trace_;  // the poller's: its levels are read at each chunk and record
   U8 column_;                        // of the chip type in the record layout
   Qor::Ptr<const Hardware::Vorn::Status> vornStatus_;
   Qor::Ptr<const IxoTypes::MacTable> routerMacTable_;
