@@ -176,24 +176,17 @@ void VornMacAddrPollHelper::handleHwTablePollResponse(SchanAccel::FapId fapId, U
   const bool inPlace = macTable_->macEntryFillable();
   VornMacTable::EntryFiller fill;
   if (inPlace) fill = macTable_->macEntryFillStart(total);
-  VornMacTableEntry decoded;
   for (U32 c = nChunks; c >= 1; --c) {
     auto it = dmaEntries_.find(c);
     const U32 count = it == dmaEntries_.end() ? 0 : it->second;
     if (count == 0) continue;
     QTRACE(pollerTrace(), 9, "DMA chunk #" << c << " Processing " << count << " entries");
+    // The records are cleared once read (see clearPolledRecords).
     U8* chunk = hwTable + lemChunkByteOffset(c, mactInfo_.hwTableChunkSize);
     if (inPlace) {
       decoder.decodeChunk(chunk, count, fill);
-      continue;
-    }
-    for (U32 idx = 0; idx < count; ++idx) {
-      U8* record = chunk + U64{idx} * kLemEntryBytes;
-      // A cleared record was counted by the chip but not written by this poll.
-      if (VornMacPollRecordDecoder::isClearedRecord(record)) continue;
-      if (decoder.decodeInto(record, idx, decoded)) macTable_->macEntryIs(decoded);
-      // Cleared once read, while the record is at hand (see clearPolledRecords).
-      std::memset(record, 0, kLemEntryBytes);
+    } else {
+      decoder.decodeChunk(chunk, count, *macTable_);
     }
   }
   if (inPlace) macTable_->macEntryFillDone(fill);

@@ -250,35 +250,64 @@ bool VornMacPollRecordDecoder::decodeInto(const U8* __restrict record, U32 idx, 
   return onColumn([&]<std::size_t kColumn>() { return decodeOn<kColumn, true>(record, idx, e, hash); });
 }
 
-// The fill is copied in and out: the loop's stores into the chunk, through byte pointers, would
+// A fill of the polled table.
+struct VornMacPollRecordDecoder::IntoFill {
+  VornMacTable::EntryFiller fill;
+  [[gnu::always_inline]] VornMacTableEntry& next() { return fill.next(); }
+  [[gnu::always_inline]] void keep(U64 hash) { fill.keep(hash); }
+  [[gnu::always_inline]] void drop() { fill.drop(); }
+};
+// A watched table, which takes each entry as a store.
+struct VornMacPollRecordDecoder::IntoTable {
+  VornMacTable* table;
+  VornMacTableEntry e{};
+  VornMacTableEntry& next() { return e; }
+  void keep(U64) { table->macEntryIs(e); }
+  void drop() {}
+};
+
+// out is copied in and out: the loop's stores into the chunk, through byte pointers, would
 // otherwise make the compiler reload it at each record.
-template <std::size_t kColumn, bool kTraced>
-void VornMacPollRecordDecoder::decodeChunkOn(U8* __restrict chunk, U32 count, VornMacTable::EntryFiller& fill) {
-  fill.reserve(count);
-  VornMacTable::EntryFiller f = fill;
+template <std::size_t kColumn, bool kTraced, class Out>
+void VornMacPollRecordDecoder::decodeChunkOn(U8* __restrict chunk, U32 count, Out& out) {
+  Out o = out;
   for (U32 idx = 0; idx < count; ++idx) {
     U8* const record = chunk + U64{idx} * kLemEntryBytes;
     if (isClearedRecord(record)) continue;
     U64 hash = 0;
-    if (decodeOn<kColumn, kTraced>(record, idx, f.next(), hash)) {
-      f.keep(hash);
+    if (decodeOn<kColumn, kTraced>(record, idx, o.next(), hash)) {
+      o.keep(hash);
     } else {
-      f.drop();
+      o.drop();
     }
+    // Cleared once read, while the record is at hand.
     std::memset(record, 0, kLemEntryBytes);
   }
-  fill = f;
+  out = o;
+}
+
+template <class Out>
+void VornMacPollRecordDecoder::decodeChunkInto(U8* chunk, U32 count, Out& out) {
+  if (trace_.enabled(9)) [[unlikely]]
+    return decodeChunkTraced(chunk, count, out);
+  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, false>(chunk, count, out); });
+}
+
+template <class Out>
+[[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::decodeChunkTraced(U8* chunk, U32 count, Out& out) {
+  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, true>(chunk, count, out); });
 }
 
 void VornMacPollRecordDecoder::decodeChunk(U8* chunk, U32 count, VornMacTable::EntryFiller& fill) {
-  if (trace_.enabled(9)) [[unlikely]]
-    return decodeChunkTraced(chunk, count, fill);
-  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, false>(chunk, count, fill); });
+  fill.reserve(count);
+  IntoFill out{fill};
+  decodeChunkInto(chunk, count, out);
+  fill = out.fill;
 }
 
-[[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::decodeChunkTraced(U8* chunk, U32 count,
-                                                                             VornMacTable::EntryFiller& fill) {
-  onColumn([&]<std::size_t kColumn>() { decodeChunkOn<kColumn, true>(chunk, count, fill); });
+void VornMacPollRecordDecoder::decodeChunk(U8* chunk, U32 count, VornMacTable& table) {
+  IntoTable out{&table};
+  decodeChunkInto(chunk, count, out);
 }
 
 [[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::firstNameIs(VornMacIntfName& name, DestIntf& d) {

@@ -57,17 +57,8 @@ class VornMacPollRecordDecoder {
   // each record once read; a cleared record (counted by the chip but not written by this poll)
   // is skipped. The chunk is none of the decoder's or the table's own data.
   void decodeChunk(U8* chunk, U32 count, VornMacTable::EntryFiller& fill);
-
-  static bool isClearedRecord(const U8* record) {
-    static_assert(kLemEntryBytes == 20);
-    U64 low;
-    U64 middle;
-    U32 high;
-    std::memcpy(&low, record, sizeof low);
-    std::memcpy(&middle, record + 8, sizeof middle);
-    std::memcpy(&high, record + 16, sizeof high);
-    return (low | middle | high) == 0;
-  }
+  // The same, each entry stored into a table that somebody watches.
+  void decodeChunk(U8* chunk, U32 count, VornMacTable& table);
 
  private:
   // A field of the record: the bits at `shift` of the 64-bit little-endian word loaded at
@@ -100,8 +91,16 @@ class VornMacPollRecordDecoder {
   template <std::size_t kColumn, bool kTraced>
   [[gnu::always_inline]] inline bool decodeOn(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e,
                                               U64& hash);
-  template <std::size_t kColumn, bool kTraced>
-  void decodeChunkOn(U8* __restrict chunk, U32 count, VornMacTable::EntryFiller& fill);
+  // Where decodeChunk puts the entries: next() is the entry the next record is decoded into,
+  // then keep(hash of its key) or drop().
+  struct IntoFill;
+  struct IntoTable;
+  template <std::size_t kColumn, bool kTraced, class Out>
+  void decodeChunkOn(U8* __restrict chunk, U32 count, Out& out);
+  template <class Out>
+  void decodeChunkInto(U8* chunk, U32 count, Out& out);
+  template <class Out>
+  void decodeChunkTraced(U8* chunk, U32 count, Out& out);
   // Calls op.template operator()<kColumn>() for the decoder's column.
   template <std::size_t kColumn = 0, class Op>
   [[gnu::always_inline]] auto onColumn(Op&& op) {
@@ -112,7 +111,17 @@ class VornMacPollRecordDecoder {
     }
   }
   bool decodeTraced(const U8* __restrict record, U32 idx, VornMacTableEntry& __restrict e);
-  void decodeChunkTraced(U8* chunk, U32 count, VornMacTable::EntryFiller& fill);
+
+  static bool isClearedRecord(const U8* record) {
+    static_assert(kLemEntryBytes == 20);
+    U64 low;
+    U64 middle;
+    U32 high;
+    std::memcpy(&low, record, sizeof low);
+    std::memcpy(&middle, record + 8, sizeof middle);
+    std::memcpy(&high, record + 16, sizeof high);
+    return (low | middle | high) == 0;
+  }
 
   // A destination's interface, and its shared name, made at the first record on it.
   struct DestIntf {

@@ -192,13 +192,20 @@ TEST_P(VornMacPollRecordDecoderLevels, EntryDecodedOverAnotherHoldsOnlyTheNewNam
   EXPECT_EQ(kept[5].intfName, Ovix::IntfId("Port-Channel5"));
 }
 
-// A chunk decoded into a fill of the table gives the record decode's entries, each found by its
-// key, in the order decoded; a later record of a key replaces the earlier entry; a cleared record
-// is skipped; every record is cleared once read. With and without the detailed trace.
+// Keys the polled table notified.
+struct KeyLog : VornMacTable::Notifiee {
+  void onMacEntry(const Bridging::MacVlanPair& k) override { keys.insert(k); }
+  std::set<Bridging::MacVlanPair> keys;
+};
+
+// A chunk decoded into a fill of the table, or into a table somebody watches, gives the record
+// decode's entries, each found by its key, in the order decoded; a later record of a key
+// replaces the earlier entry; a cleared record is skipped; every record is cleared once read.
+// With and without the detailed trace; a watched table notifies each key.
 TEST_P(VornMacPollRecordDecoderLevels, ChunkFillsTheTableAsRecordsDecodeAndClearsThem) {
   const Decoded fresh = decodeAll(GetParam(), -1);
-  for (const int traceLevel : {-1, 9}) {
-    SCOPED_TRACE("trace level " + std::to_string(traceLevel));
+  for (const auto& [traceLevel, watched] : {std::pair{-1, false}, {9, false}, {-1, true}, {9, true}}) {
+    SCOPED_TRACE("trace level " + std::to_string(traceLevel) + (watched ? ", watched" : ""));
     DecodeWorld d(GetParam());
     // The records, a cleared one, then the first record's key again on another port.
     std::vector<U8> chunk;
@@ -211,12 +218,19 @@ TEST_P(VornMacPollRecordDecoderLevels, ChunkFillsTheTableAsRecordsDecodeAndClear
 
     VornMacPollRecordDecoder decoder = d.decoder();
     VornMacTable table("polled");
-    VornMacTable::EntryFiller fill = table.macEntryFillStart(1);
-    {
+    KeyLog notified;
+    if (watched) {
+      table.notifierList().attach(&notified);
       LevelCapture capture(traceLevel);
-      decoder.decodeChunk(chunk.data(), count, fill);
+      decoder.decodeChunk(chunk.data(), count, table);
+    } else {
+      VornMacTable::EntryFiller fill = table.macEntryFillStart(1);
+      {
+        LevelCapture capture(traceLevel);
+        decoder.decodeChunk(chunk.data(), count, fill);
+      }
+      table.macEntryFillDone(fill);
     }
-    table.macEntryFillDone(fill);
 
     std::vector<VornMacTableEntry> want;
     for (const auto& e : fresh.entries) {
@@ -234,6 +248,10 @@ TEST_P(VornMacPollRecordDecoderLevels, ChunkFillsTheTableAsRecordsDecodeAndClear
     }
     EXPECT_EQ(got, want);
     EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [](U8 b) { return b == 0; }));
+    if (watched) {
+      EXPECT_EQ(notified.keys.size(), want.size());
+      table.notifierList().detach(&notified);
+    }
   }
 }
 
