@@ -193,7 +193,8 @@ TEST(AgentCommandSm, AResumedRequestThatIsRejectedIsDroppedAndTheNextOneStarts) 
   };
   const Case cases[] = {
       {"chip gone", [](Hardware::Vorn::Status& s) { s.fapIdDel("Fap2"); }},
-      {"chip type no longer known", [](Hardware::Vorn::Status& s) { s.fapRevMajorIs("Fap2", Hardware::Vorn::majorUnknown_); }},
+      {"chip type no longer known",
+       [](Hardware::Vorn::Status& s) { s.fapRevMajorIs("Fap2", Hardware::Vorn::majorUnknown_); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -90,7 +90,8 @@ TEST(WriterFdbStatusSm, TakingOverATableLeavesExactlyTheBridgingStatusInIt) {
   mount.doMount("bridging/status", Grove::Bridging::Status::kTypeName, sized(3));
   auto writer = Qor::makePtr<Bridging::WriterFdbStatusSm>(status, table);
 
-  std::map<Bridging::HostKey, Bridging::LearnedHost> held(table->groveFdbStatus().begin(), table->groveFdbStatus().end());
+  const std::map<Bridging::HostKey, Bridging::LearnedHost> held(table->groveFdbStatus().begin(),
+                                                                 table->groveFdbStatus().end());
   const std::map<Bridging::HostKey, Bridging::LearnedHost> expected = {
       {{10, mac(1)}, kept},
       {{20, mac(4)}, *status->fdbStatus(20)->learnedHost().find(mac(4))},
