@@ -90,7 +90,10 @@ std::optional<SchanAccel::FapId> VornMactCliCallback::fapIdOf(const Qor::String8
   // The low 8 bits are the FapId; 128 is the null chip and 129 to 255 are no chip at all.
   const U32 low = *chipId & 0xFFu;
   if (low >= SchanAccel::FapId::null) return std::nullopt;
-  return SchanAccel::FapId(low);
+  // A chip listed without a known type (no revision yet) has no table geometry to poll.
+  const SchanAccel::FapId fap(low);
+  if (chipTypeOfFap(*vornStatus_, fap) == 0) return std::nullopt;
+  return fap;
 }
 
 bool VornMactCliCallback::ringBusy() const {

@@ -47,7 +47,8 @@ class VornMactCliCallback : public Agent::AgentCommandCallback {
   AgentCommandSm* agentCommandSm() const { return agentCommandSm_; }
 
  private:
-  // The chip id of a chip name, when the chip status lists the chip with a usable id.
+  // The chip id of a chip name, when the chip status lists the chip with a usable id and a
+  // known chip type.
   std::optional<SchanAccel::FapId> fapIdOf(const Qor::String8& switchName) const;
   // The diagnostic ring carries a poll, or work whose completion is not yet decoded.
   bool ringBusy() const;

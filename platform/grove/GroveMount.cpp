@@ -42,6 +42,8 @@ void Mount::doMount(const Qor::String8& path, const Qor::String8& typeName, cons
     em_->entityIs(tablePath(path), table);
   }
   if (!table->writer().empty() && !(table->writer() == writer_)) throw Grove::DuplicateWriterException(table->writer());
+  // A table an earlier writer made keeps its hosts but takes this writer's size.
+  table->capacityIs(description.collectionSize("groveFdbStatus"));
   table->writerIs(writer_);
   mounted_[path] = table;
 }

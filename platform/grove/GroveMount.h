@@ -48,8 +48,8 @@ class Mount {
  public:
   // em must be present; writer names this process.
   Mount(const Qor::Ptr<Lodex::EntityManager>& em, Grove::WriterId writer);
-  // Mounts the table of path for writing, made with the description's sizes when absent. A
-  // type name this layer does not know stops.
+  // Mounts the table of path for writing, sized as the description says (a table an earlier
+  // writer made is resized, its hosts kept). A type name this layer does not know stops.
   void doMount(const Qor::String8& path, const Qor::String8& typeName, const MountDescription& description);
   // The mounted table of path, or null.
   Qor::Ptr<Qor::PtrInterface> getEntity(const Qor::String8& path) const;

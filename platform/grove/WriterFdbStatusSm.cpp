@@ -10,6 +10,11 @@ WriterFdbStatusSm::WriterFdbStatusSm(const Qor::Ptr<const Bridging::Status>& bri
       groveBridgingStatus_(groveBridgingStatus),
       qorBridgingStatus_(this, bridgingStatus) {
   hasNotificationActiveIs(true);
+  // The table may hold an earlier writer's hosts, in any FID: each is checked against the
+  // bridging status first, so those it does not hold go and leave their room to those it does.
+  std::vector<HostKey> held;
+  for (const auto& [key, host] : groveBridgingStatus_->groveFdbStatus()) held.push_back(key);
+  for (const HostKey& key : held) copyHost(key.fid, key.address, bridgingStatus_->fdbStatus(key.fid).get());
   for (const Fid fid : bridgingStatus_->fdbStatus().keys()) handleFdbStatus(fid);
 }
 

@@ -1,6 +1,8 @@
 // Copies the bridging status into its shared-memory table: every learned host of every FDB
-// status, kept in step host by host while the machine lives. A host that finds the table full
-// is left out (counted); it is copied when it changes after room was made.
+// status, kept in step host by host while the machine lives. At its start the table holds
+// exactly the bridging status: hosts an earlier writer left in it that the status does not
+// hold are removed, whatever their FID. A host that finds the table full is left out
+// (counted); it is copied when it changes after room was made.
 #pragma once
 
 #include <map>

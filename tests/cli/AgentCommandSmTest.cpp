@@ -136,6 +136,8 @@ TEST(AgentCommandSm, RejectedRequestsAreClosedWithoutTextAndStartNothing) {
       {"no chip key", "mac-address-table"},
       {"empty text", ""},
       {"unknown chip", "mac-address-table switch:Fap9"},
+      {"listed chip of unknown type", "mac-address-table switch:Fap3"},
+      {"listed chip of unknown type, diff", "mac-address-table-diff addrType:multicast switch:Fap3"},
       {"chip name with trailing blank", "mac-address-table switch:Fap1 "},
       {"empty chip name", "mac-address-table switch:"},
       {"chip id of the null chip", "mac-address-table switch:NullChip"},
@@ -150,6 +152,7 @@ TEST(AgentCommandSm, RejectedRequestsAreClosedWithoutTextAndStartNothing) {
     w.vorn().fapIdIs("NullChip", 0x180);
     w.vorn().fapIdIs("Chip200", 0xC8);
     w.vorn().fapIdIs("Chip255", 0x1FF);
+    w.vorn().fapIdIs("Fap3", 0x103);  // no revision: its chip type is unknown
     auto r = w.request(c.text);
     const Answer a = CliWorld::answer(r);
     EXPECT_TRUE(a.closed);
@@ -161,10 +164,14 @@ TEST(AgentCommandSm, RejectedRequestsAreClosedWithoutTextAndStartNothing) {
 }
 
 TEST(AgentCommandSm, UnknownChipIsTraced) {
-  CliWorld w;
-  Qor::TraceCapture trace("VornMactCommands", 5);
-  w.request("mac-address-table switch:Fap9");
-  EXPECT_TRUE(trace.contains("handleCommand :: Fap9 is not available"));
+  for (const char* chip : {"Fap9", "Fap3"}) {
+    SCOPED_TRACE(chip);
+    CliWorld w;
+    w.vorn().fapIdIs("Fap3", 0x103);  // listed, of unknown type
+    Qor::TraceCapture trace("VornMactCommands", 5);
+    w.request(std::string("mac-address-table switch:") + chip);
+    EXPECT_TRUE(trace.contains(std::string("handleCommand :: ") + chip + " is not available"));
+  }
 }
 
 TEST(AgentCommandSm, ParkedRequestsAreBoundedAndTheRestRejected) {
@@ -180,20 +187,32 @@ TEST(AgentCommandSm, ParkedRequestsAreBoundedAndTheRestRejected) {
 }
 
 TEST(AgentCommandSm, AResumedRequestThatIsRejectedIsDroppedAndTheNextOneStarts) {
-  HeldWorld w;
-  auto r1 = w.request(kTable1);
-  auto r2 = w.request(kTable2);
-  auto r3 = w.request("mac-address-table-diff switch:Fap1");
-  w.vorn().fapIdDel("Fap2");
-  w.release();
-  EXPECT_TRUE(answeredWithText(r1));
-  const Answer a2 = CliWorld::answer(r2);
-  EXPECT_TRUE(a2.closed);
-  EXPECT_EQ(a2.text, "");
-  EXPECT_EQ(w.running().command, "mac-address-table-diff") << "resuming went on";
-  EXPECT_EQ(w.parked(), 0U);
-  w.release();
-  EXPECT_TRUE(answeredWithText(r3));
+  struct Case {
+    const char* name;
+    void (*change)(Hardware::Vorn::Status&);
+  };
+  const Case cases[] = {
+      {"chip gone", [](Hardware::Vorn::Status& s) { s.fapIdDel("Fap2"); }},
+      {"chip type no longer known",
+       [](Hardware::Vorn::Status& s) { s.fapRevMajorIs("Fap2", Hardware::Vorn::majorUnknown_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeldWorld w;
+    auto r1 = w.request(kTable1);
+    auto r2 = w.request(kTable2);
+    auto r3 = w.request("mac-address-table-diff switch:Fap1");
+    c.change(w.vorn());
+    w.release();
+    EXPECT_TRUE(answeredWithText(r1));
+    const Answer a2 = CliWorld::answer(r2);
+    EXPECT_TRUE(a2.closed);
+    EXPECT_EQ(a2.text, "");
+    EXPECT_EQ(w.running().command, "mac-address-table-diff") << "resuming went on";
+    EXPECT_EQ(w.parked(), 0U);
+    w.release();
+    EXPECT_TRUE(answeredWithText(r3));
+  }
 }
 
 TEST(AgentCommandSm, ARequesterThatHangsUpEarlyDoesNotStopTheAgent) {
