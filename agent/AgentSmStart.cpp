@@ -106,8 +106,9 @@ void AgentSm::doStartAgent() {
   // would stop the first writer; refuse it here, where the size enters. The default ring holds
   // many batches, so only a size from the environment can be too small.
   if (ringSize) {
-    Qor::assertThat(maxBatchSize_ != 0, agentText("VORNMACT_CMDRING_SIZE \"", ringSize->text, "\" reads as ",
-                                                  cmdRingSize_, " slots, too small: a command ring needs at least 3 slots"));
+    Qor::assertThat(maxBatchSize_ != 0,
+                    agentText("VORNMACT_CMDRING_SIZE \"", ringSize->text, "\" reads as ", cmdRingSize_,
+                              " slots, too small: a command ring needs at least 3 slots"));
   }
   const U32 maxMacTableSize = vornStatus()->maxMacTableSize();
   Qor::assertThat(maxMacTableSize != 0, "maxMacTableSize");

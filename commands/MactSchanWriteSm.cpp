@@ -62,7 +62,9 @@ U16 MactSchanWriteSm::readBacklogSize() const {
     QTRACE(kTrace, 1, var << "=\"" << text << "\" gives no backlog limit; using " << defaultBacklogSize());
     return defaultBacklogSize();
   }
-  if (given != size) QTRACE(kTrace, 2, var << "=\"" << text << "\" does not fit 16 bits; using its low 16 bits, " << size);
+  if (given != size) {
+    QTRACE(kTrace, 2, var << "=\"" << text << "\" does not fit 16 bits; using its low 16 bits, " << size);
+  }
   return size;
 }
 

@@ -21,7 +21,9 @@ constexpr U32 kRingSlots = 64;
 // with its inputs.
 struct SmallPollWorld {
   explicit SmallPollWorld(Hardware::ChipType chipType)
-      : chipType(chipType), chunks(lemTraversalChunks(chipType, true)), sim({{kFap, chipType}}, {"pollerRing"}, kRingSlots) {
+      : chipType(chipType),
+        chunks(lemTraversalChunks(chipType, true)),
+        sim({{kFap, chipType}}, {"pollerRing"}, kRingSlots) {
     copyBytes = lemChunkByteOffset(chunks + 1, kLemChunkEntries);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", copyBytes);
     info = VornMactInfo{copy.busAddress, reinterpret_cast<U64>(copy.mapped), true, kLemChunkEntries, chunks};

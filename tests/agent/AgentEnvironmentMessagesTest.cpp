@@ -117,7 +117,8 @@ TEST(AgentWriters, ABacklogSizeBeyond16BitsKeepsItsLowBitsAndTracesTheValueUsed)
   };
   const Case cases[] = {
       {"numbers that fit", "2000", "65535", 2000, 65535, {}},
-      {"minus one", "-1", "1", 65535, 1, {{2, "VORNMACT_MACADDR_BACKLOG_SIZE=\"-1\" does not fit 16 bits; using its low 16 bits, 65535"}}},
+      {"minus one", "-1", "1", 65535, 1,
+       {{2, "VORNMACT_MACADDR_BACKLOG_SIZE=\"-1\" does not fit 16 bits; using its low 16 bits, 65535"}}},
       {"past 16 bits", "70000", "131073x", 4464, 1,
        {{2, "VORNMACT_MACADDR_BACKLOG_SIZE=\"70000\" does not fit 16 bits; using its low 16 bits, 4464"},
         {2, "VORNMACT_MACFLUSH_BACKLOG_SIZE=\"131073x\" does not fit 16 bits; using its low 16 bits, 1"}}},
