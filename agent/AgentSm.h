@@ -329,8 +329,9 @@ class AgentSm : public Qor::PtrInterface {
   void startTables();
   void startLagMachines();
   void startRingEntities();
-  // Stops the start when a MAC table copy would get the name of the command ring's block.
-  void refuseCollidingDmaNames() const;
+  // Stops the start when a MAC table copy would get the name of the command ring's block;
+  // tableNameGiven: the copies' name came from the environment.
+  void refuseCollidingDmaNames(bool tableNameGiven) const;
   void startCmdRingBlock(U32 maxMacTableSize);
   void startShadowTable(U32 maxMacTableSize);
   void startDownloadMachinery();

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "agent/AgentSm.h"
 #include "agent/AgentTrace.h"
@@ -39,19 +41,25 @@ std::optional<std::string> envText(const char* name) {
   return std::string(v);
 }
 
+// A decimal variable: the text given, kept for messages, and its value.
+struct EnvDecimal {
+  std::string text;
+  U32 value;
+};
+
 // A decimal variable as strtol reads it (leading blanks, a sign, digits; text that is no number
 // gives 0). A value outside 0 to 0xFFFFFFFF would wrap in its 32-bit attribute and size the
 // memory wrongly, so it stops the start.
-std::optional<U32> envDecimal(const char* name) {
-  const std::optional<std::string> text = envText(name);
+std::optional<EnvDecimal> envDecimal(const char* name) {
+  std::optional<std::string> text = envText(name);
   if (!text) return std::nullopt;
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(text->c_str(), &end, 10);
-  if (end == text->c_str()) return 0;
+  if (end == text->c_str()) return EnvDecimal{std::move(*text), 0};
   Qor::assertThat(errno != ERANGE && v >= 0 && static_cast<unsigned long>(v) <= 0xFFFFFFFFUL,
                   agentText(name, " \"", *text, "\" is not a number of 0 to 4294967295"));
-  return static_cast<U32>(v);
+  return EnvDecimal{std::move(*text), static_cast<U32>(v)};
 }
 
 struct DmaBlock {
@@ -87,15 +95,21 @@ void AgentSm::doStartAgent() {
   startLagMachines();
   startRingEntities();
   if (auto name = envText("VORNMACT_CMDRING_NAME")) cmdRingDmaName_ = *name;
-  if (auto size = envDecimal("VORNMACT_CMDRING_SIZE")) cmdRingSize_ = *size;
-  if (auto name = envText("VORNMACT_MACTABLE_NAME")) macTableDmaName_ = *name;
-  refuseCollidingDmaNames();
+  const std::optional<EnvDecimal> ringSize = envDecimal("VORNMACT_CMDRING_SIZE");
+  if (ringSize) cmdRingSize_ = ringSize->value;
+  const std::optional<std::string> tableName = envText("VORNMACT_MACTABLE_NAME");
+  if (tableName) macTableDmaName_ = *tableName;
+  refuseCollidingDmaNames(tableName.has_value());
   cmdRingBytes_ = U64{cmdRingSize_} * kRingSlotBytes;
   maxBatchSize_ = static_cast<U32>(cmdRingBytes_ / kBatchBytesPerCmd);
   // Every writer cuts its commands into batches of maxBatchSize: a ring too small for one batch
-  // would stop the first writer; refuse it here, where the size enters.
-  Qor::assertThat(maxBatchSize_ != 0, agentText("VORNMACT_CMDRING_SIZE ", cmdRingSize_,
-                                                " is too small: a command ring needs at least 3 slots"));
+  // would stop the first writer; refuse it here, where the size enters. The default ring holds
+  // many batches, so only a size from the environment can be too small.
+  if (ringSize) {
+    Qor::assertThat(maxBatchSize_ != 0,
+                    agentText("VORNMACT_CMDRING_SIZE \"", ringSize->text, "\" reads as ", cmdRingSize_,
+                              " slots, too small: a command ring needs at least 3 slots"));
+  }
   const U32 maxMacTableSize = vornStatus()->maxMacTableSize();
   Qor::assertThat(maxMacTableSize != 0, "maxMacTableSize");
   startCmdRingBlock(maxMacTableSize);
@@ -197,18 +211,18 @@ void AgentSm::startShadowTable(U32 maxMacTableSize) {
                                                      &lemHwTableChunksFromMajorRev);
   U32 hwChunks = g.dmaMemChunks;
   if (auto chunks = envDecimal("VORNMACT_HW_CHUNKS")) {
-    hwChunks = *chunks;
+    hwChunks = chunks->value;
     g.simulation = true;
   }
   if (auto chunkSize = envDecimal("VORNMACT_HW_CHUNK_SIZE")) {
     g.simulation = true;
     // A poll walks a chunk's 2048 table indexes and copies what it finds into the chunk's
     // area of the copy: a smaller area would lose the rest of the chunk without a word.
-    if (*chunkSize < kLemChunkEntries) {
-      agentKeyEvent(0, agentText("AgentSm::doStartAgent VORNMACT_HW_CHUNK_SIZE ", *chunkSize, " cannot hold the ",
+    if (chunkSize->value < kLemChunkEntries) {
+      agentKeyEvent(0, agentText("AgentSm::doStartAgent VORNMACT_HW_CHUNK_SIZE ", chunkSize->value, " cannot hold the ",
                                  kLemChunkEntries, " entries of a chunk; using ", kLemChunkEntries));
     } else {
-      g.hwTableChunkSize = *chunkSize;
+      g.hwTableChunkSize = chunkSize->value;
     }
   }
   // Chunk i of a poll lands at lemChunkByteOffset(i, hwTableChunkSize): a copy of
@@ -242,8 +256,18 @@ void AgentSm::startDownloadMachinery() {
 
 // A second request for a block's name hands back that block, so a table copy named as the
 // ring block would be zeroed over the rings and the shadow image, and polls would write there.
-void AgentSm::refuseCollidingDmaNames() const {
+// The message names the variable that was set: the table copies' name when it was given, else
+// the ring's, as the two defaults differ.
+void AgentSm::refuseCollidingDmaNames(bool tableNameGiven) const {
   const std::string cliName = macTableDmaName_ + "Cli";
+  if (!tableNameGiven) {
+    Qor::assertThat(cmdRingDmaName_ != macTableDmaName_,
+                    agentText("VORNMACT_CMDRING_NAME \"", cmdRingDmaName_,
+                              "\" is the name of the polled MAC table copy's DMA block"));
+    Qor::assertThat(cmdRingDmaName_ != cliName, agentText("VORNMACT_CMDRING_NAME \"", cmdRingDmaName_,
+                                                          "\" is the name of the diagnostic copy's DMA block"));
+    return;
+  }
   Qor::assertThat(macTableDmaName_ != cmdRingDmaName_,
                   agentText("VORNMACT_MACTABLE_NAME \"", macTableDmaName_, "\" is the name of the command ring's DMA block"));
   Qor::assertThat(cliName != cmdRingDmaName_,

@@ -54,11 +54,18 @@ U16 MactSchanWriteSm::readBacklogSize() const {
   const Qor::String8 var = backlogEnvVar();
   const char* text = std::getenv(var.c_str());
   if (text == nullptr) return defaultBacklogSize();
-  const U16 size = static_cast<U16>(std::strtol(text, nullptr, 10));
-  if (size != 0) return size;
-  // A limit of 0 would hold every command back for good: no outstanding count is below it.
-  QTRACE(kTrace, 1, var << "=\"" << text << "\" gives no backlog limit; using " << defaultBacklogSize());
-  return defaultBacklogSize();
+  // The limit keeps the low 16 bits of the number given.
+  const long given = std::strtol(text, nullptr, 10);
+  const U16 size = static_cast<U16>(given);
+  if (size == 0) {
+    // A limit of 0 would hold every command back for good: no outstanding count is below it.
+    QTRACE(kTrace, 1, var << "=\"" << text << "\" gives no backlog limit; using " << defaultBacklogSize());
+    return defaultBacklogSize();
+  }
+  if (given != size) {
+    QTRACE(kTrace, 2, var << "=\"" << text << "\" does not fit 16 bits; using its low 16 bits, " << size);
+  }
+  return size;
 }
 
 void MactSchanWriteSm::enqueueBatchesToCmdRing(const Qor::Ptr<SchanAccel::SchanCmdBatches>& batches) {

@@ -16,10 +16,18 @@
 
 using namespace Hardware::VornMact;
 
+namespace {
+
+// The download's commands pass through the ring a part at a time: a small ring serves them
+// as the full one does, without making and zeroing its megabyte for every input.
+constexpr U32 kRingSlots = 256;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, std::size_t size) {
   Fuzz::FuzzInput in(data, size);
   Fuzz::FuzzLoop loop;
-  Sim::SimSystem sim({{1, 3}, {2, 5}});
+  Sim::SimSystem sim({{1, 3}, {2, 5}}, {"cmdRing"}, kRingSlots);
   const U32 maxEntries = 1 + in.below(32);
   std::vector<U8> region(shadowImageBytes(maxEntries));
   U32 valid = 0;

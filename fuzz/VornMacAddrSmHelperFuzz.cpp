@@ -18,6 +18,12 @@ using namespace MacAddrTest;
 
 namespace {
 
+// A small ring, with the batch limit the agent gives a ring of that size: the writer's
+// batches pass through it a part at a time, without making and zeroing a megabyte of ring
+// for every input.
+constexpr U32 kRingSlots = 256;
+constexpr U32 kMaxBatchSize = kRingSlots * SchanAccel::SchanAccelCmdRing::kSlotBytes / 240;
+
 const char* const kIntfs[] = {"Ethernet1", "Ethernet2", "Ethernet3", "Port-Channel1", "Port-Channel2",
                               "Port-Channel3", "Cpu", "Router", "Vxlan1", ""};
 
@@ -109,7 +115,7 @@ void step(Fuzz::FuzzInput& in, SimWorld& w) {
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, std::size_t size) {
   Fuzz::FuzzInput in(data, size);
   Fuzz::FuzzLoop loop;
-  SimWorld w({{0, 3}, {1, 5}});
+  SimWorld w({{0, 3}, {1, 5}}, kMaxBatchSize, kRingSlots);
   while (!in.empty()) {
     try {
       step(in, w);

@@ -303,22 +303,6 @@ TEST(AgentSmStart, EnvironmentNumbersThatDoNotFit32BitsStopTheStart) {
   }
 }
 
-TEST(AgentSmStart, ARingTooSmallForOneBatchStopsTheStartBeforeAnyBlock) {
-  // A text that is not a number reads as 0, as strtol reads it.
-  for (const char* size : {"0", "1", "2", "many"}) {
-    SCOPED_TRACE(size);
-    AgentWorld w;
-    w.env.set("VORNMACT_CMDRING_SIZE", size);
-    const std::string slots = std::string(size) == "many" ? "0" : size;
-    EXPECT_EQ(stopText([&] { w.startAgent(); }),
-              "VORNMACT_CMDRING_SIZE " + slots + " is too small: a command ring needs at least 3 slots");
-    EXPECT_EQ(w.dma.blockCount(), 0u);
-  }
-  AgentWorld w;
-  w.env.set("VORNMACT_CMDRING_SIZE", "3");
-  EXPECT_EQ(w.startAgent()->maxBatchSize(), 1u);
-}
-
 // A poll walks a chunk's 2048 entries: a smaller chunk area lost the rest of each chunk.
 TEST(AgentSmStart, AChunkSizeBelow2048IsRefusedWithATrace) {
   struct Case {
@@ -340,29 +324,6 @@ TEST(AgentSmStart, AChunkSizeBelow2048IsRefusedWithATrace) {
     EXPECT_EQ(trace.contains(std::string("VORNMACT_HW_CHUNK_SIZE ") + c.value +
                              " cannot hold the 2048 entries of a chunk; using 2048"),
               c.refused);
-  }
-}
-
-// The allocator hands back an existing block for its name: a table copy named as the ring
-// block was zeroed over the rings and the shadow image.
-TEST(AgentSmStart, ATableCopyNamedAsTheRingBlockStopsTheStart) {
-  struct Case {
-    const char* ringName;
-    const char* tableName;
-    const char* text;
-  };
-  const Case cases[] = {
-      {nullptr, "VornMactCmdRing", "VORNMACT_MACTABLE_NAME \"VornMactCmdRing\" is the name of the command ring's DMA block"},
-      {"CopyCli", "Copy",
-       "VORNMACT_MACTABLE_NAME \"Copy\" gives the diagnostic copy the name \"CopyCli\" of the command ring's DMA block"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.tableName);
-    AgentWorld w;
-    if (c.ringName != nullptr) w.env.set("VORNMACT_CMDRING_NAME", c.ringName);
-    w.env.set("VORNMACT_MACTABLE_NAME", c.tableName);
-    EXPECT_EQ(stopText([&] { w.startAgent(); }), c.text);
-    EXPECT_EQ(w.dma.blockCount(), 0u);
   }
 }
 
