@@ -72,20 +72,46 @@ void pollEverySecond(AgentSwitchWorld& w) {
 
 // A static entry on a port without a system port waits for it: the port's arrival programs it
 // on both chips at once, and its departure takes it out of the chips, the shadow and macTableIn.
-TEST(StaticEntryEndToEnd, AStaticEntryFollowsItsPortComingAndGoing) {
+TEST(StaticEntryEndToEnd, StaticEntriesFollowTheirPortComingAndGoing) {
+  const Ovix::EthAddr onOtherPort(0, 0, 0, 0, 0, 0x52);
   AgentSwitchWorld w;
   w.staticMacIs(10, kStatic, kLatePort);
+  w.staticMacIs(20, kStatic, kLatePort);
+  w.staticMacIs(10, onOtherPort, "Ethernet3");
   w.start();
   pollEverySecond(w);
   w.advance(2.0);
-  EXPECT_EQ(placement(w, kStatic, 10), Placement{});
-  w.chipStatus->systemPhyPortIdIs(Ovix::IntfId(kLatePort), kLatePortId);
-  w.advance(3.0);
-  EXPECT_EQ(placement(w, kStatic, 10), (Placement{portDestination(kLatePortId), Ovix::IntfId(kLatePort)}));
-  w.chipStatus->systemPhyPortIdDel(Ovix::IntfId(kLatePort));
-  w.advance(3.0);
-  EXPECT_EQ(placement(w, kStatic, 10), Placement{});
-  for (U8 fap : {1, 2}) EXPECT_FALSE(w.chipHolds(fap, kStatic, 10)) << unsigned{fap};
+  const Placement other{portDestination(w.chipStatus->systemPhyPortId(Ovix::IntfId("Ethernet3"))),
+                        Ovix::IntfId("Ethernet3")};
+  const Placement onLatePort{portDestination(kLatePortId), Ovix::IntfId(kLatePort)};
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    Placement late;   // of both entries on the late port
+    Placement other;  // of the entry on Ethernet3
+  };
+  const Step steps[] = {
+      {"no port yet", [] {}, Placement{}, other},
+      {"the port appears", [&] { w.chipStatus->systemPhyPortIdIs(Ovix::IntfId(kLatePort), kLatePortId); }, onLatePort,
+       other},
+      {"the port goes", [&] { w.chipStatus->systemPhyPortIdDel(Ovix::IntfId(kLatePort)); }, Placement{}, other},
+      {"the port comes back", [&] { w.chipStatus->systemPhyPortIdIs(Ovix::IntfId(kLatePort), kLatePortId); },
+       onLatePort, other},
+      {"a port of the start goes", [&] { w.chipStatus->systemPhyPortIdDel(Ovix::IntfId("Ethernet3")); }, onLatePort,
+       Placement{}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.change();
+    w.advance(3.0);
+    EXPECT_EQ(placement(w, kStatic, 10), s.late);
+    EXPECT_EQ(placement(w, kStatic, 20), s.late);
+    EXPECT_EQ(placement(w, onOtherPort, 10), s.other);
+    for (U8 fap : {1, 2}) {
+      EXPECT_EQ(w.chipHolds(fap, kStatic, 10), s.late.destination.has_value()) << unsigned{fap};
+      EXPECT_EQ(w.chipHolds(fap, onOtherPort, 10), s.other.destination.has_value()) << unsigned{fap};
+    }
+  }
 }
 
 // Static multicast and broadcast addresses are not this agent's to program: they reach no

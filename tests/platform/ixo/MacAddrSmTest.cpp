@@ -59,7 +59,6 @@ struct MacAddrSmWorld {
                                            nullptr, nullptr);
     sm->hasNotificationActiveIs(true);
   }
-  ~MacAddrSmWorld() { sm = nullptr; }
   void configure(U16 fid, U8 last, const char* intf, EntryType type = EntryType::configuredStatic) {
     config->fdbConfigIs(fid)->configuredHostIs(Bridging::ConfiguredHost{mac(last), intf, type});
   }
