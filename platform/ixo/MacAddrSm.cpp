@@ -211,9 +211,9 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
   }
 }
 
-// The key's router MAC leaves the hardware through the router MAC programming, which reacts to
-// the same change after this machine and may be followed by a rewrite of the key in the same
-// turn: the static entry is decided at the next turn, when the table says who holds the key.
+// The key's router MAC leaves the hardware through the router MAC programming, which may hear
+// of the change after this machine, and the key may be written again within the same turn: the
+// static entry is decided at the next turn, when the table says who holds the key.
 void MacAddrSm::handleRouterMacEntry(const Bridging::MacVlanPair& key) {
   if (routerMacTable_->macEntry(key) != nullptr || !bridgingConfig_) return;
   const Qor::Ptr<const Bridging::FdbConfig> config =
