@@ -179,12 +179,11 @@ bool passesFilters(const VornMacTableEntry& e, const CliReportFilters& filters) 
   return true;
 }
 
-// The class of addresses a poll of that type reads.
-bool isInPolledClass(const Ovix::EthAddr& mac, MactCmdType pollType) {
-  if (pollType == cliPollUcast_) return !mac.isMulticast();
-  if (pollType == cliPollMcast_) return mac.isMulticast();
-  return true;
-}
+// Whether a poll of that type reads the class of entries a learned host is programmed as. The
+// traversal takes the class from the multicast bit of an entry's payload, which only a
+// multicast destination sets, not from the MAC's group bit; a learned host names an interface
+// or none (a drop), never a multicast destination, so a unicast poll reads every one.
+bool isInPolledClass(MactCmdType pollType) { return pollType != cliPollMcast_; }
 
 }  // namespace
 
@@ -281,7 +280,7 @@ void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) co
     if (!fdb) continue;
     for (const auto& [mac, host] : fdb->learnedHost()) {
       if (out.failed()) return;
-      if (!isInPolledClass(mac, pollType) || macTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
+      if (!isInPolledClass(pollType) || macTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
       row.clear();
       softwareRow(row, fid, host);
       missing.row(row);

@@ -17,6 +17,9 @@ Qor::TraceFacility& commonTrace() {
 IntfHelperSm::IntfHelperSm(const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                            const Qor::Ptr<Ixo::IxoCommonSmData>& acsd)
     : qorVornStatus_(std::make_unique<QorVornStatus>(this, vornStatus)), acsd_(acsd) {
+  // The reactor forwards from the start: a port given or taken while the first pass runs (by a
+  // reader of the interface presence) is reported by its own notification.
+  hasNotificationActiveIs(true);
   handleIntfStatus();
 }
 
@@ -31,9 +34,24 @@ void IntfHelperSm::handleIntfStatus() {
   QTRACE(commonTrace(), 8, "IntfHelperSm::handleIntfStatus");
   acsd_->intfPresentIs(Ovix::IntfId("Router"), true);
   if (!vornStatus()) return;
-  // A walk over a snapshot of the keys: a member removed under it is skipped, one added is
-  // reported by its own notification.
-  vornStatus()->systemPhyPortId().forEach([this](const Ovix::IntfId& intf, U16) { handleIntfStatus(intf); });
+  // A walk of the live list in increasing interface order: each step takes the first interface
+  // after the one it handled last, so a port added under the walk is reached (or was passed
+  // and is reported by its own notification) and a removed one is never read.
+  std::optional<Ovix::IntfId> last;
+  while (const std::optional<Ovix::IntfId> next = nextPort(last)) {
+    handleIntfStatus(*next);
+    last = next;
+  }
+}
+
+std::optional<Ovix::IntfId> IntfHelperSm::nextPort(const std::optional<Ovix::IntfId>& after) const {
+  std::optional<Ovix::IntfId> next;
+  for (const auto& [intf, port] : vornStatus()->systemPhyPortId()) {
+    (void)port;
+    if (after && !(*after < intf)) continue;
+    if (!next || intf < *next) next = intf;
+  }
+  return next;
 }
 
 void IntfHelperSm::handleIntfStatus(const Ovix::IntfId& intf) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ixo/IxoCommonSmData.h"
 #include "platform/qor/Notifier.h"
@@ -13,7 +14,7 @@ namespace Hardware::VornMact {
 
 class IntfHelperSm : public Qor::PtrInterface {
  public:
-  // Reports every interface at once.
+  // Reports every interface at once, with its notification already on.
   IntfHelperSm(const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus, const Qor::Ptr<Ixo::IxoCommonSmData>& acsd);
   static Qor::Ptr<IntfHelperSm> IntfHelperSmIs(const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                                                const Qor::Ptr<Ixo::IxoCommonSmData>& acsd);
@@ -22,13 +23,16 @@ class IntfHelperSm : public Qor::PtrInterface {
   const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus() const { return qorVornStatus_->notifier(); }
   const Qor::Ptr<Ixo::IxoCommonSmData>& acsd() const { return acsd_; }
 
-  // "Router", then every interface of systemPhyPortId.
+  // "Router", then every interface of systemPhyPortId, in increasing order.
   void handleIntfStatus();
   // One interface: present while it has a system port, absent otherwise; non-Ethernet
   // interfaces are left alone.
   void handleIntfStatus(const Ovix::IntfId& intf);
 
  private:
+  // The smallest interface of systemPhyPortId after `after` (the smallest of all without it).
+  std::optional<Ovix::IntfId> nextPort(const std::optional<Ovix::IntfId>& after) const;
+
   class QorVornStatus : public Qor::Reactor<const Hardware::Vorn::Status> {
    public:
     QorVornStatus(IntfHelperSm* owner, const Qor::Ptr<const Hardware::Vorn::Status>& s)

@@ -36,8 +36,8 @@ const Qor::LogHandle& verifyFailShadow() {
 }
 
 // The destination the helper programs for a host on the interface: drop for the empty
-// interface; behind the VXLAN tunnel the FEC of the host's next hop, which the bridging status
-// does not carry (none: any destination will do); otherwise the interface's destination.
+// interface; behind the VXLAN tunnel the FEC of the host's next hop, whose index the bridging
+// status does not carry (none: any FEC will do); otherwise the interface's destination.
 std::optional<DestinationId> programmedDestination(VornMacAddrSmHelperBase& helper, Ovix::IntfId intf) {
   if (intf.empty()) return DestinationId::drop();
   if (intf.isVxlanTunnel()) return std::nullopt;
@@ -47,6 +47,11 @@ std::optional<DestinationId> programmedDestination(VornMacAddrSmHelperBase& help
 // A shadow record keeps 16 bits of the destination value and 3 of its type.
 bool sameAsRecordHolds(const DestinationId& a, const DestinationId& b) {
   return (a.value() & 0xFFFF) == (b.value() & 0xFFFF) && (a.idType() & 0x7) == (b.idType() & 0x7);
+}
+
+// Behind the tunnel lies a FEC, whatever its index; a port, a LAG or a drop is no remote host's.
+bool isTunnelDestination(const DestinationId& d) {
+  return (d.idType() & 0x7) == static_cast<U8>(Hardware::Vorn::DestIdType::fec);
 }
 
 void raiseForEach(const HostKeyTable& keys, const Qor::LogHandle& handle) {
@@ -69,8 +74,12 @@ void VornMacAddrSmHelperBase::handleVerify() {
     for (const auto& [fid, fdbStatus] : bridgingStatus_->fdbStatus()) {
       for (const auto& [mac, host] : fdbStatus->learnedHost()) {
         std::optional<DestinationId> destId = programmedDestination(*this, host.intf);
-        if (!destId) destId = shadowTable_->arrayEntry(shadowTable_->hasEntry(Bridging::HostKey{fid, mac})).destination;
-        if (shadowTable_->verifyShadowEntry(fid, mac, host.entryType, *destId)) continue;
+        if (!destId) {
+          const DestinationId held =
+              shadowTable_->arrayEntry(shadowTable_->hasEntry(Bridging::HostKey{fid, mac})).destination;
+          if (isTunnelDestination(held)) destId = held;
+        }
+        if (destId && shadowTable_->verifyShadowEntry(fid, mac, host.entryType, *destId)) continue;
         QTRACE(macAddrSmTrace(), 8, "No shadow table entry for vlan : " << fid << " mac : " << mac);
         missingInShadowTable_->hostKeyIs(Bridging::HostKey{fid, mac}, true);
       }
@@ -87,8 +96,10 @@ void VornMacAddrSmHelperBase::handleVerify() {
       missingInFdbStatus_->hostKeyIs(key, true);
       continue;
     }
-    const DestinationId destId = programmedDestination(*this, host.intf).value_or(entry.destination);
-    if (sameAsRecordHolds(destId, entry.destination) && entry.entryType == host.entryType) continue;
+    const std::optional<DestinationId> destId = programmedDestination(*this, host.intf);
+    const bool sameDestination =
+        destId ? sameAsRecordHolds(*destId, entry.destination) : isTunnelDestination(entry.destination);
+    if (sameDestination && entry.entryType == host.entryType) continue;
     QTRACE(macAddrSmTrace(), 8, "fdbstatus entry mismatch for : vlan : " << key.fid << " mac : " << key.address);
     missingInFdbStatus_->hostKeyIs(key, true);
   }

@@ -99,9 +99,12 @@ void MacShadowSm::handleFdbConfig() {
   }
   U64 total = 0;
   brConfig_->fdbConfig().forEach([this, &total](const Bridging::Fid& fid, const Qor::Ptr<Bridging::FdbConfig>& config) {
-    total += config->configuredHost().size();
-    config->configuredHost().forEach([this, fid](const Ovix::EthAddr& mac, const Bridging::ConfiguredHost& h) {
+    config->configuredHost().forEach([this, fid, &total](const Ovix::EthAddr& mac, const Bridging::ConfiguredHost& h) {
       QTRACE(trace(), 9, "Found static config entry: " << mac << " intf " << h.intf);
+      // This agent does not manage static multicast and broadcast addresses (its MAC address
+      // state machine leaves them alone): a download must not write them either.
+      if (mac.isMulticast()) return;
+      ++total;
       forOneHostOfWalk("handleFdbConfig", mac, [&] {
         addLearnedHostToShadow(fid, Bridging::LearnedHost{h.address, h.intf, h.entryType, 0, 0.0});
       });

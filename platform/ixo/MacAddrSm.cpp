@@ -1,6 +1,10 @@
 #include "platform/ixo/MacAddrSm.h"
 
 #include <sstream>
+#include <utility>
+
+#include "platform/qor/ActivityManager.h"
+#include "platform/qor/Clock.h"
 
 namespace Ixo {
 
@@ -9,6 +13,36 @@ class MacAddrSm::QorBridgingConfig : public Qor::Reactor<const Bridging::Config>
   QorBridgingConfig(MacAddrSm* owner, const Qor::Ptr<const Bridging::Config>& c)
       : Qor::Reactor<const Bridging::Config>(owner, c), owner_(owner) {}
   void onFdbConfig(Bridging::Fid fid) override { owner_->handleFdbConfig(fid); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+class MacAddrSm::QorCommonSmData : public Qor::Reactor<IxoCommonSmData> {
+ public:
+  QorCommonSmData(MacAddrSm* owner, const Qor::Ptr<IxoCommonSmData>& d)
+      : Qor::Reactor<IxoCommonSmData>(owner, d), owner_(owner) {}
+  void onIntfPresent(const Ovix::IntfId& intf) override { owner_->handleIntf(intf); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+class MacAddrSm::QorRouterMacTable : public Qor::Reactor<const IxoTypes::MacTable> {
+ public:
+  QorRouterMacTable(MacAddrSm* owner, const Qor::Ptr<const IxoTypes::MacTable>& t)
+      : Qor::Reactor<const IxoTypes::MacTable>(owner, t), owner_(owner) {}
+  void onMacEntry(const Bridging::MacVlanPair& key) override { owner_->handleRouterMacEntry(key); }
+
+ private:
+  MacAddrSm* owner_;  // not owned
+};
+
+class MacAddrSm::QorRouterMacTimer : public Qor::ClockReactor {
+ public:
+  QorRouterMacTimer(MacAddrSm* owner, const Qor::Ptr<const Qor::Clock>& clock)
+      : Qor::ClockReactor(owner, clock), owner_(owner) {}
+  void onTime() override { owner_->handleRouterMacTimer(); }
 
  private:
   MacAddrSm* owner_;  // not owned
@@ -80,22 +114,30 @@ MacAddrSm::MacAddrSm(const Qor::Ptr<IxoCommonSmData>& acsd, const Qor::Ptr<IxoCo
                      const Qor::Ptr<SwTunnelGroupIdManager>& swTunnelGroupIdManager)
     : acsd_(acsd),
       macTableIn_(macTableIn),
+      routerMacTable_(routerMacTable),
       bridgingStatus_(bridgingStatus),
       bridgingConfig_(bridgingConfig),
       helper_(helper) {
   // Held for the machine's life, as the layer's own machine holds them; the stand-in reads
   // none of them.
   const Qor::Ptr<const Qor::PtrInterface> held[] = {
-      multicastData,  routerMacTable,   hostTableFlushRequestDir, ethPhyIntfConfigDir, ethPhyIntfStatusDir,
-      vlanHelper,     mlagHostTable,    mlagStatus,               fsfStatus,           vxlanConfigDir,
-      remoteMacInfoDir, remoteMacTable, dot1xHostTable,           dot1xStatus,         l2RibHostInput,
-      l2RibHostOutput, swTunnelGroupIdManager};
+      multicastData,    hostTableFlushRequestDir, ethPhyIntfConfigDir, ethPhyIntfStatusDir, vlanHelper,
+      mlagHostTable,    mlagStatus,               fsfStatus,           vxlanConfigDir,      remoteMacInfoDir,
+      remoteMacTable,   dot1xHostTable,           dot1xStatus,         l2RibHostInput,      l2RibHostOutput,
+      swTunnelGroupIdManager};
   for (const auto& input : held) {
     if (input) heldInputs_.push_back(input);
   }
   if (bridgingConfig_) qorBridgingConfig_ = std::make_unique<QorBridgingConfig>(this, bridgingConfig_);
   if (macTableIn_) qorMacTableIn_ = std::make_unique<QorMacTableIn>(this, macTableIn_);
-  if (acsd_) qorVerifyData_ = std::make_unique<QorVerifyData>(this, acsd_->verifyData());
+  if (acsd_) {
+    qorCommonSmData_ = std::make_unique<QorCommonSmData>(this, acsd_);
+    qorVerifyData_ = std::make_unique<QorVerifyData>(this, acsd_->verifyData());
+  }
+  if (routerMacTable_) {
+    qorRouterMacTable_ = std::make_unique<QorRouterMacTable>(this, routerMacTable_);
+    qorRouterMacTimer_ = std::make_unique<QorRouterMacTimer>(this, Qor::activityManager()->clock());
+  }
 }
 
 MacAddrSm::~MacAddrSm() = default;
@@ -147,6 +189,9 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
   const Qor::Ptr<const Bridging::FdbConfig> config =
       bridgingConfig_ ? bridgingConfig_->fdbConfig(static_cast<Bridging::Fid>(key.vlanId)) : nullptr;
   const Bridging::ConfiguredHost* host = config ? config->configuredHost(key.mac) : nullptr;
+  // A static multicast or broadcast address belongs to whoever manages them, when not this
+  // machine: it is decided as if it were not configured.
+  if (host != nullptr && key.mac.isMulticast() && !manageStaticMulticast()) host = nullptr;
   const auto programmed = programmed_.find(key);
   if (host == nullptr) {
     if (programmed == programmed_.end()) return;
@@ -163,6 +208,25 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
     const Bridging::EntryType entryType = programmed->second;
     programmed_.erase(programmed);
     helper_->removeHost(key, entryType);
+  }
+}
+
+// The key's router MAC leaves the hardware through the router MAC programming, which may hear
+// of the change after this machine, and the key may be written again within the same turn: the
+// static entry is decided at the next turn, when the table says who holds the key.
+void MacAddrSm::handleRouterMacEntry(const Bridging::MacVlanPair& key) {
+  if (routerMacTable_->macEntry(key) != nullptr || !bridgingConfig_) return;
+  const Qor::Ptr<const Bridging::FdbConfig> config =
+      bridgingConfig_->fdbConfig(static_cast<Bridging::Fid>(key.vlanId));
+  if (!config || config->configuredHost(key.mac) == nullptr) return;
+  routerMacGone_.push_back(key);
+  qorRouterMacTimer_->timeMinIs(0);
+}
+
+void MacAddrSm::handleRouterMacTimer() {
+  const std::vector<Bridging::MacVlanPair> keys = std::exchange(routerMacGone_, {});
+  for (const Bridging::MacVlanPair& key : keys) {
+    if (routerMacTable_->macEntry(key) == nullptr) decideEntry(key);
   }
 }
 

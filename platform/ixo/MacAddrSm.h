@@ -1,15 +1,18 @@
 // The forwarding-abstraction layer's generic MAC address state machine, as far as this agent
 // needs it to run end to end. Once initialized it programs every configured static entry of
 // the bridging configuration through the chip helper (addHost when the entry appears or
-// changes, removeHost when it goes); reevaluateEntry decides one key again the same way. Once
-// this process writes the bridging status (bridgingStatusWriterIs), it mirrors macTableIn
-// into the learned hosts of the bridging status. processFlushReq asks the helper to flush an
-// interface in a VLAN. A verification asked of the common data's verification data
-// (doRequestVerify) runs the helper's handleVerify. Every call made to the machine is recorded,
-// in order, for tests.
+// changes, removeHost when it goes); reevaluateEntry decides one key again the same way. A
+// static multicast or broadcast address is left alone unless manageStaticMulticast() says
+// this machine manages them. Every change of an interface's presence in the common data calls
+// handleIntf. A key that leaves the router MAC table has its configured static entry decided
+// again at the next turn of the loop. Once this process writes the bridging status
+// (bridgingStatusWriterIs), it mirrors macTableIn into the learned hosts of the bridging
+// status. processFlushReq asks the helper to flush an interface in a VLAN. A verification
+// asked of the common data's verification data (doRequestVerify) runs the helper's
+// handleVerify. Every call made to the machine is recorded, in order, for tests.
 //
-// Most inputs are only held: the stand-in reads the common data, macTableIn, the bridging
-// status and configuration, and the helper.
+// Most inputs are only held: the stand-in reads the common data, macTableIn, the router MAC
+// table, the bridging status and configuration, and the helper.
 #pragma once
 
 #include <memory>
@@ -69,7 +72,8 @@ class MacAddrSm : public IxoBaseSm {
   void processFlushReq(U16 vlan, Ovix::IntfId intf);
   // Decides the configured static entry of one key again.
   void reevaluateEntry(const Bridging::MacVlanPair& key);
-  // An interface changed; the stand-in does nothing more than record it.
+  // An interface's presence changed (called for every change of the common data's
+  // intfPresent); the stand-in does nothing more than record it.
   virtual void handleIntf(Ovix::IntfId intf);
   // Whether static multicast entries are managed by this machine.
   virtual bool manageStaticMulticast() const { return true; }
@@ -90,26 +94,38 @@ class MacAddrSm : public IxoBaseSm {
 
  private:
   class QorBridgingConfig;
+  class QorCommonSmData;
   class QorFdbConfig;
   class QorMacTableIn;
+  class QorRouterMacTable;
+  class QorRouterMacTimer;
   class QorVerifyData;
 
   void handleFdbConfig(Bridging::Fid fid);
   void decideEntry(const Bridging::MacVlanPair& key);
   void mirrorMacEntry(const Bridging::MacVlanPair& key);
   void handleVerifyCount();
+  // A key left the router MAC table: a configured static entry of the key is decided again.
+  void handleRouterMacEntry(const Bridging::MacVlanPair& key);
+  void handleRouterMacTimer();
 
   Qor::Ptr<IxoCommonSmData> acsd_;
   Qor::Ptr<IxoTypes::MacTable> macTableIn_;
+  Qor::Ptr<const IxoTypes::MacTable> routerMacTable_;
   Qor::Ptr<Bridging::Status> bridgingStatus_;
   Qor::Ptr<const Bridging::Config> bridgingConfig_;
   Qor::Ptr<IxoHelper::IxoHelperMacAddrSm> helper_;
   std::vector<Qor::Ptr<const Qor::PtrInterface>> heldInputs_;
   std::unique_ptr<QorBridgingConfig> qorBridgingConfig_;
+  std::unique_ptr<QorCommonSmData> qorCommonSmData_;
   std::unique_ptr<QorMacTableIn> qorMacTableIn_;
+  std::unique_ptr<QorRouterMacTable> qorRouterMacTable_;
+  std::unique_ptr<QorRouterMacTimer> qorRouterMacTimer_;
   std::unique_ptr<QorVerifyData> qorVerifyData_;
   std::unordered_map<Bridging::Fid, std::unique_ptr<QorFdbConfig>> qorFdbConfig_;
   std::unordered_map<Bridging::MacVlanPair, Bridging::EntryType> programmed_;
+  // Keys that left the router MAC table since the timer last ran, in the order they left.
+  std::vector<Bridging::MacVlanPair> routerMacGone_;
   std::vector<std::string> calls_;
   bool bridgingStatusWriter_ = false;
 };

@@ -253,23 +253,31 @@ TEST(CliReport, DiffListsMismatchesInHardwareAndHostsMissingInHardware) {
   EXPECT_TRUE(w.sm->macTablePoller()->macEntry().empty());
 }
 
-TEST(CliReport, DiffComparesOnlySoftwareHostsOfThePolledClass) {
+// A traversal reads the entries of one class by the multicast bit of their payload, which only
+// a multicast destination sets. A learned host names an interface or none, never a multicast
+// destination: whatever its MAC's group bit, it is of the class a unicast traversal reads.
+TEST(CliReport, DiffComparesTheSoftwareHostsOfThePayloadClassThePollReads) {
   CliWorld w;
   knownTable(w);
   matchingSoftware(w);
-  w.learned(20, mac(4, 0x01), "", EntryType::configuredStatic);
-  w.learned(50, mac(9, 0x01), "", EntryType::configuredStatic);
-  // A multicast poll reads no unicast entry, so no unicast host counts as missing; the
-  // multicast entry found matches nothing (it has no interface word) and is never shown.
+  // A static multicast address programmed on a port: no multicast bit in its payload.
+  w.put({mac(8, 0x01), 40, 17, false, true, false, true, false, 0});
+  w.learned(40, mac(8, 0x01), "Ethernet17", EntryType::configuredStatic);
+  // And one that is in no chip.
+  w.learned(50, mac(9, 0x01), "Ethernet17", EntryType::configuredStatic);
+  // The multicast traversal reads only the multicast destination of mac(4), which is never
+  // shown, and no software host is of its class.
   EXPECT_EQ(w.show("mac-address-table-diff addrType:multicast switch:Fap1"),
-            std::string("Fap1\nAll entries in hardware are in software\n\nFollowing entries in software are not in "
-                        "hardware:\n\n") +
-                kSoftwareHeader +
-                "| 50  |   0111.2233.4409  |   STATIC| \n"
-                "|----------------------------------------------\n\n");
-  // A unicast poll leaves the multicast hosts out.
-  EXPECT_EQ(w.show("mac-address-table-diff addrType:unicast switch:Fap1"),
             "Fap1\nAll entries in hardware are in software\n\nAll entries in software are in hardware\n\n");
+  // The unicast traversal reads the static multicast address on its port; the one in no chip
+  // is missing, as it is from the comparison of every entry.
+  const std::string missing = std::string("Fap1\nAll entries in hardware are in software\n\nFollowing entries in software are not in "
+                                          "hardware:\n\n") +
+                              kSoftwareHeader +
+                              "| 50  |   0111.2233.4409  |   STATIC| Et17\n"
+                              "|----------------------------------------------\n\n";
+  EXPECT_EQ(w.show("mac-address-table-diff addrType:unicast switch:Fap1"), missing);
+  EXPECT_EQ(w.show("mac-address-table-diff switch:Fap1"), missing);
 }
 
 TEST(CliReport, IncompletePollIsSaidInsteadOfShownOrCompared) {

@@ -58,3 +58,61 @@ TEST(IntfHelperSm, FollowsEachSystemPortChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a change of the chip status once, the first time an interface is reported present.
+class ChangingCommonData : public RecordingCommonData {
+ public:
+  void intfPresentIs(const Ovix::IntfId& i, bool present) override {
+    RecordingCommonData::intfPresentIs(i, present);
+    if (i != Ovix::IntfId(trigger) || !change) return;
+    auto run = std::move(change);
+    change = nullptr;
+    run();
+  }
+  std::string trigger;
+  std::function<void()> change;
+};
+
+}  // namespace
+
+// The first pass walks the live port list, and the changes made while it runs are followed:
+// a port given or taken during the pass ends where the chip status says.
+TEST(IntfHelperSm, FirstPassFollowsThePortListChangingUnderIt) {
+  struct Case {
+    const char* name;
+    const char* trigger;
+    std::function<void(Hardware::Vorn::Status&)> change;
+    std::vector<std::string> present;
+  };
+  const Case cases[] = {
+      {"a port given while Router is reported", "Router",
+       [](Hardware::Vorn::Status& s) { s.systemPhyPortIdIs("Ethernet7", 7); }, {"Ethernet2", "Ethernet3", "Ethernet7"}},
+      {"a port given while a port is reported", "Ethernet2",
+       [](Hardware::Vorn::Status& s) { s.systemPhyPortIdIs("Ethernet7", 7); }, {"Ethernet2", "Ethernet3", "Ethernet7"}},
+      {"a port given while the last port is reported", "Ethernet3",
+       [](Hardware::Vorn::Status& s) { s.systemPhyPortIdIs("Ethernet1", 9); }, {"Ethernet1", "Ethernet2", "Ethernet3"}},
+      {"a port taken while another is reported", "Ethernet2",
+       [](Hardware::Vorn::Status& s) { s.systemPhyPortIdDel("Ethernet3"); }, {"Ethernet2"}},
+      {"the reported port taken", "Ethernet2",
+       [](Hardware::Vorn::Status& s) { s.systemPhyPortIdDel("Ethernet2"); }, {"Ethernet3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto status = Qor::makePtr<Hardware::Vorn::Status>();
+    status->systemPhyPortIdIs("Ethernet2", 2);
+    status->systemPhyPortIdIs("Ethernet3", 3);
+    auto acsd = Qor::makePtr<ChangingCommonData>();
+    acsd->trigger = c.trigger;
+    acsd->change = [&] { c.change(*status); };
+    auto sm = Hardware::VornMact::IntfHelperSm::IntfHelperSmIs(status, acsd);
+    EXPECT_FALSE(acsd->change) << "the change never ran";
+    std::vector<std::string> present;
+    for (const auto& [intf, value] : acsd->intfPresent()) {
+      if (intf != Ovix::IntfId("Router") && value) present.push_back(intf.name());
+    }
+    EXPECT_EQ(present, c.present);
+    EXPECT_EQ(acsd->calls.front(), "present Router");
+  }
+}

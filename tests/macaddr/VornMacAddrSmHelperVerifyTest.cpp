@@ -115,6 +115,15 @@ TEST(VornMacAddrSmHelperVerify, RecordsEachKeyFoundOnOneSideOnlyAndRaisesItsMess
        {{1, 10, DestinationId(0x1234, 5), EntryType::remoteLearned}}, false, {hostKey(1)}, {hostKey(1)}},
       {"remote host without shadow entry", {{1, 10, "Vxlan1", EntryType::remoteLearned}}, {}, false, {hostKey(1)},
        {}},
+      // Only a FEC is behind the tunnel: any other destination is reported on both sides.
+      {"remote host whose shadow entry is on a port", {{1, 10, "Vxlan1", EntryType::remoteReceived}},
+       {{1, 10, kPort17, EntryType::remoteReceived}}, false, {hostKey(1)}, {hostKey(1)}},
+      {"remote host whose shadow entry is on a LAG", {{1, 10, "Vxlan1", EntryType::remoteConfigured}},
+       {{1, 10, kLag5Dest, EntryType::remoteConfigured}}, false, {hostKey(1)}, {hostKey(1)}},
+      {"remote host whose shadow entry drops", {{1, 10, "Vxlan1", EntryType::remoteConfigured}},
+       {{1, 10, kDrop, EntryType::remoteConfigured}}, false, {hostKey(1)}, {hostKey(1)}},
+      {"remote host on a port, image taken over", {{1, 10, "Vxlan1", EntryType::remoteLearned}},
+       {{1, 10, kPort17, EntryType::remoteLearned}}, true, {hostKey(1)}, {hostKey(1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
