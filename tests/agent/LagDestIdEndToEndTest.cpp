@@ -3,6 +3,7 @@
 // chips' LAG mode can address.
 #include <gtest/gtest.h>
 
+#include "platform/qor/Trace.h"
 #include "registers/VornMactCpuRequestRequest.h"
 #include "tests/agent/PollSwitchWorld.h"
 
@@ -55,6 +56,52 @@ TEST(LagDestIdEndToEnd, RemovingALagWhoseIdPassedToAnotherKeepsTheOthersHosts) {
   for (U8 fap : {1, 2}) EXPECT_TRUE(w.chipHolds(fap, host.mac, 10)) << unsigned{fap};
   ASSERT_TRUE(w.inMacTableIn(host));
   EXPECT_EQ(w.inMacTableIn(host)->intf(), other);
+}
+
+// In LAG mode 1 the chips address LAG ids up to 0x1FF; LAG id 0x205 (within maxLagId) would
+// reach them as LAG 5. Its static host is refused, so nothing is written for it; no poll then
+// finds an entry of an unknown LAG to flush, nor publishes the host on Port-Channel5.
+TEST(LagDestIdEndToEnd, ALagIdBeyondTheLagModesMaskReachesNoChip) {
+  struct Case {
+    const char* name;
+    bool lag5;  // Port-Channel5 is LAG 5, with a static host of its own
+  };
+  const Case cases[] = {{"no LAG 5", false}, {"LAG 5 exists", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PollSwitchWorld w;
+    const Ovix::IntfId beyond("Port-Channel7");
+    const Ovix::IntfId lag5("Port-Channel5");
+    w.chipStatus->lagModeIs(Hardware::Vorn::LagMode::lagMode1);
+    ASSERT_GE(w.chipStatus->maxLagId(), 0x205u);
+    w.chipStatus->lagStatusIs(beyond, lagDest(0x205));
+    w.chipStatus->lagMemberIdIs(beyond, "Ethernet4", 0);
+    const Bridging::MacVlanPair onBeyond{Ovix::EthAddr(0, 0, 0, 0, 0x77, 1), 10};
+    const Bridging::MacVlanPair onLag5{Ovix::EthAddr(0, 0, 0, 0, 0x55, 1), 10};
+    w.staticMacIs(10, onBeyond.mac, beyond.name());
+    if (c.lag5) {
+      w.chipStatus->lagStatusIs(lag5, lagDest(5));
+      w.chipStatus->lagMemberIdIs(lag5, "Ethernet5", 0);
+      w.staticMacIs(10, onLag5.mac, lag5.name());
+    }
+    Qor::TraceCapture trace("VornMacPollerHandle", 9);
+    AgentSm& sm = w.startPolling();
+    for (int poll = 0; poll < 3; ++poll) w.nextPoll();
+    ASSERT_GE(sm.macAddrPollerSm()->macPollCounter(), 2u);
+
+    for (U8 fap : {1, 2}) {
+      SCOPED_TRACE(unsigned{fap});
+      EXPECT_FALSE(w.chipHolds(fap, onBeyond.mac, 10));
+      EXPECT_EQ(w.chipHolds(fap, onLag5.mac, 10), c.lag5);
+    }
+    EXPECT_EQ(trace.count("Enqueuing flush for stale hw lag"), 0u);
+    EXPECT_FALSE(w.inMacTableIn(onBeyond));
+    EXPECT_FALSE(w.published(onBeyond));
+    if (c.lag5) {
+      ASSERT_TRUE(w.published(onLag5));
+      EXPECT_EQ(w.published(onLag5)->intf, lag5);
+    }
+  }
 }
 
 }  // namespace
