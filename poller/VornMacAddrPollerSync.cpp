@@ -1,5 +1,6 @@
 // The poll synchronisation: one complete picture of the polled chip reconciled with macTableIn.
 // The pass keeps nothing between runs; its remote flush set lives for one pass.
+#include <optional>
 #include <set>
 
 #include "macaddr/VornFecIndex.h"
@@ -123,7 +124,7 @@ class PollSync {
       // concerns, and no trace line describes, only meets the refresh rule: macTableIn's entry
       // stands, without the polled one made, a move evaluated or a LAG check.
       const MacAddressTableEntry* x = macTableIn_.macEntry(polled.key, walk_);
-      VornMacTableEntry scratch;
+      std::optional<VornMacTableEntry> scratch;
       const VornMacTableEntry& e = asWritten(polled, x, scratch);
       if (x != nullptr && x->entryType() == e.entryType && x->tunnelId() == 0 && x->intf() == e.intfName.intf() &&
           !ownWriteInFlight(e.key)) {
@@ -141,7 +142,7 @@ class PollSync {
     }
     const MacAddressTableEntry* x = macTableIn_.macEntry(polled.key, walk_);
     if (ownWriteInFlight(polled.key)) return ignoreStale(polled, x);
-    VornMacTableEntry scratch;
+    std::optional<VornMacTableEntry> scratch;
     const VornMacTableEntry& e = asWritten(polled, x, scratch);
     MacAddressTableEntry p(e.key, e.intfName, e.entryType);
     if (e.destId.idType() == static_cast<U8>(DestIdType::fec) && e.destId.value() != receiveFec_) {
@@ -159,11 +160,10 @@ class PollSync {
   // The polled entry, or, when its type is the chip's reading of the type macTableIn's entry x
   // holds, the polled entry with x's type (made in scratch): the chip cannot hold that type.
   static const VornMacTableEntry& asWritten(const VornMacTableEntry& e, const MacAddressTableEntry* x,
-                                            VornMacTableEntry& scratch) {
+                                            std::optional<VornMacTableEntry>& scratch) {
     if (x == nullptr || x->entryType() == e.entryType || polledEntryTypeOf(x->entryType()) != e.entryType) return e;
-    scratch = e;
-    scratch.entryType = x->entryType();
-    return scratch;
+    scratch.emplace(e).entryType = x->entryType();
+    return *scratch;
   }
 
   // The chip may have been read before this agent's own write of the key reached it: the
