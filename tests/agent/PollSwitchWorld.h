@@ -25,7 +25,8 @@ struct PollSwitchWorld : AgentSwitchWorld {
     AgentSm& agent = start();
     agent.macAging()->agingTimeIs(0);
     advance(2.0);
-    em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(kPollInterval);
+    em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")
+        ->hwMacTablePollingIntervalIs(kPollInterval);
     Ixo::VXLAN::RemoteMacInfoDir& vxlan = *agent.remoteMacInfoDir();
     vxlan.vtiUpIs(Ovix::IntfId("Vxlan1"), true);
     if (!vxlan.vniInfo()) vxlan.vniInfoIs("vniInfo");
@@ -37,7 +38,9 @@ struct PollSwitchWorld : AgentSwitchWorld {
   void tunnelIs(U32 nextHop, Ixo::IxoTunnelId tunnel) {
     sm().vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(Ixo::IxoNextHopId(nextHop), tunnel);
   }
-  void tunnelDel(U32 nextHop) { sm().vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(Ixo::IxoNextHopId(nextHop)); }
+  void tunnelDel(U32 nextHop) {
+    sm().vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(Ixo::IxoNextHopId(nextHop));
+  }
   // Up to and through the next poll and its synchronisation.
   static void nextPoll() { advance(kPollInterval); }
   // One aging pass on every chip, as the agent's aging machine runs one on request.
@@ -48,11 +51,14 @@ struct PollSwitchWorld : AgentSwitchWorld {
   // The system port the chip status gives an interface.
   U16 sysPort(const char* intf) const { return chipStatus->systemPhyPortId(Ovix::IntfId(intf)); }
 
-  const IxoTypes::MacAddressTableEntry* inMacTableIn(const Bridging::MacVlanPair& key) { return sm().macTableIn()->macEntry(key); }
+  const IxoTypes::MacAddressTableEntry* inMacTableIn(const Bridging::MacVlanPair& key) {
+    return sm().macTableIn()->macEntry(key);
+  }
   // The host the poller published in the shared bridging status.
   const Bridging::LearnedHost* published(const Bridging::MacVlanPair& key) const {
     const auto status = em->getEntity<Grove::Bridging::Status>(QorGrove::tablePath("bridging/status"));
-    return status ? status->groveFdbStatus(Bridging::HostKey{static_cast<Bridging::Fid>(key.vlanId), key.mac}) : nullptr;
+    if (!status) return nullptr;
+    return status->groveFdbStatus(Bridging::HostKey{static_cast<Bridging::Fid>(key.vlanId), key.mac});
   }
 };
 
