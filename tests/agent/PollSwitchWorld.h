@@ -48,8 +48,6 @@ struct PollSwitchWorld : AgentSwitchWorld {
     sm().agingRequest()->agingRequestInc(1);
     Qor::activityManager()->runUntilIdle();
   }
-  // The system port the chip status gives an interface.
-  U16 sysPort(const char* intf) const { return chipStatus->systemPhyPortId(Ovix::IntfId(intf)); }
 
   const IxoTypes::MacAddressTableEntry* inMacTableIn(const Bridging::MacVlanPair& key) {
     return sm().macTableIn()->macEntry(key);
