@@ -26,6 +26,12 @@ DestinationId destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDes
   return DestinationId(lagDestId.sysPortId, static_cast<U8>(DestIdType::sysPort));
 }
 
+bool isLagIdAddressable(const Hardware::Vorn::Status& vornStatus, const Hardware::Vorn::LagDestinationId& lagDestId) {
+  if (!lagDestId.isLag) return true;
+  return lagDestId.lagId <= vornStatus.maxLagId() &&
+         lagDestId.lagId <= Hardware::Vorn::lagIdMaskForMode(vornStatus.oldestFapInSystem(), vornStatus.lagMode());
+}
+
 DestinationId destIdFromIntf(const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus, const Ovix::IntfId& intf,
                              const LagDestIdRule& fromLagDestId) {
   const Hardware::Vorn::LagDestinationId* lag = vornStatus->lagStatus(intf);

@@ -18,6 +18,11 @@ Hardware::Vorn::DestinationId checkedDestinationId(U32 value, Hardware::Vorn::De
 // id ORed with 0xC000 (16 bits); a single port gives type 2 with its system port id.
 Hardware::Vorn::DestinationId destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDestId);
 
+// Whether the chips can address the LAG id of a LAG destination id: the id is within the chip
+// status's maxLagId and the LAG id mask of its LAG mode (above either it would reach the chips
+// as another LAG's id, or none). A destination id that is not a LAG always is.
+bool isLagIdAddressable(const Hardware::Vorn::Status& vornStatus, const Hardware::Vorn::LagDestinationId& lagDestId);
+
 using LagDestIdRule = std::function<Hardware::Vorn::DestinationId(const Hardware::Vorn::LagDestinationId&)>;
 
 // An interface as a destination: "Router" and "Cpu" give the receive FEC; an interface of

@@ -115,11 +115,12 @@ void VornMacAddrSmHelper::queueHostEntry(const MacHostEntry& entry) {
 }
 
 DestinationId VornMacAddrSmHelper::destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDestId) {
-  // Only the low bits of a LAG id reach the destination: an id above the chips' largest would
-  // name another LAG's destination, or none.
-  if (lagDestId.valid && lagDestId.isLag && lagDestId.lagId > vornStatus()->maxLagId()) {
+  // Only the low bits of a LAG id reach the destination, and the chips read only those of the
+  // LAG mode's mask: an id above the chips' largest, or above the mask, would name another
+  // LAG's destination, or none.
+  if (lagDestId.valid && !isLagIdAddressable(*vornStatus(), lagDestId)) {
     QTRACE(macAddrSmTrace(), 2, "VornMacAddrSmHelper::destIdFromLagDestId LAG id " << lagDestId.lagId
-                                                                               << " above " << vornStatus()->maxLagId());
+                                                                               << " beyond the chips' LAG ids");
     return DestinationId::null();
   }
   return Hardware::VornMact::destIdFromLagDestId(lagDestId);

@@ -62,7 +62,8 @@ class VornMacAddrSmHelper : public VornMacAddrSmHelperBase {
   void addMac(const Ovix::EthAddr& macaddr, U32 vlanId, const Hardware::Vorn::DestinationId& destId,
               Bridging::EntryType entryType) override;
   void removeMac(const Ovix::EthAddr& macaddr, U32 vlanId, Bridging::EntryType entryType) override;
-  // A LAG id above the chip status's maxLagId gives the null destination.
+  // A LAG id above the chip status's maxLagId, or above the LAG id mask of its LAG mode, gives
+  // the null destination.
   Hardware::Vorn::DestinationId destIdFromLagDestId(const Hardware::Vorn::LagDestinationId& lagDestId) override;
   Hardware::Vorn::DestinationId destIdFromIntf(Ovix::IntfId intf) override;
   // Queues one flush request after dropping the queued ones it covers.

@@ -142,9 +142,11 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
     if (owner != lag) continue;
     const U32 oldId = id;
     lagDestIdMapping_->destIdToLagDel(oldId);
-    lagDestIdMapping_->lagToDestIdDel(lag);
     break;
   }
+  // Also when another LAG has taken the old hardware id meanwhile: the LAG's old destination
+  // id is no longer its own, and a removal of the LAG would flush that other LAG's hosts.
+  lagDestIdMapping_->lagToDestIdDel(lag);
   const LagDestinationId newDest = *status;
   if (!newDest.isLag && newDest.sysPortId == Hardware::Vorn::kNoSystemPhyPortId) {
     QTRACE(pollerTrace(), 2, "doUpdateDestId" << " Lag DestId unavailable: " << LagDestIdText{newDest});

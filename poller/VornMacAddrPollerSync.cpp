@@ -1,10 +1,12 @@
 // The poll synchronisation: one complete picture of the polled chip reconciled with macTableIn.
 // The pass keeps nothing between runs; its remote flush set lives for one pass.
+#include <optional>
 #include <set>
 
 #include "macaddr/VornFecIndex.h"
 #include "platform/ringlog/RingLog.h"
 #include "poller/VornMacAddrPollerSm.h"
+#include "poller/VornMacPollRecordDecoder.h"
 #include "poller/VornMacPollTrace.h"
 
 namespace Hardware::VornMact {
@@ -116,12 +118,14 @@ class PollSync {
   }
 
   // Returns false for the one entry that stays in the picture.
-  bool handlePolledEntry(const VornMacTableEntry& e) {
-    if (quiet_ && e.destId.idType() != static_cast<U8>(DestIdType::fec) && !isAllZeroIgnored(e)) {
+  bool handlePolledEntry(const VornMacTableEntry& polled) {
+    if (quiet_ && polled.destId.idType() != static_cast<U8>(DestIdType::fec) && !isAllZeroIgnored(polled)) {
       // Mostly the chip holds what macTableIn holds. Then an entry that no remote check
       // concerns, and no trace line describes, only meets the refresh rule: macTableIn's entry
       // stands, without the polled one made, a move evaluated or a LAG check.
-      const MacAddressTableEntry* x = macTableIn_.macEntry(e.key, walk_);
+      const MacAddressTableEntry* x = macTableIn_.macEntry(polled.key, walk_);
+      std::optional<VornMacTableEntry> scratch;
+      const VornMacTableEntry& e = asWritten(polled, x, scratch);
       if (x != nullptr && x->entryType() == e.entryType && x->tunnelId() == 0 && x->intf() == e.intfName.intf() &&
           !ownWriteInFlight(e.key)) {
         ++polledKeysInMacTableIn_;
@@ -130,13 +134,17 @@ class PollSync {
       }
       return handleLookedUp(e, MacAddressTableEntry(e.key, e.intfName, e.entryType), x);
     }
-    MacAddressTableEntry p(e.key, e.intfName, e.entryType);
-    if (isAllZeroIgnored(e)) {
+    if (isAllZeroIgnored(polled)) {
       QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " Ignoring all-zeroes mac address: " << "on Intf "
-                                                     << e.intfName << ", vlan " << e.key.vlanId);
-      if (macTableIn_.macEntry(e.key, walk_) != nullptr) ++polledKeysInMacTableIn_;
+                                                     << polled.intfName << ", vlan " << polled.key.vlanId);
+      if (macTableIn_.macEntry(polled.key, walk_) != nullptr) ++polledKeysInMacTableIn_;
       return false;
     }
+    const MacAddressTableEntry* x = macTableIn_.macEntry(polled.key, walk_);
+    if (ownWriteInFlight(polled.key)) return ignoreStale(polled, x);
+    std::optional<VornMacTableEntry> scratch;
+    const VornMacTableEntry& e = asWritten(polled, x, scratch);
+    MacAddressTableEntry p(e.key, e.intfName, e.entryType);
     if (e.destId.idType() == static_cast<U8>(DestIdType::fec) && e.destId.value() != receiveFec_) {
       if (!remoteChecksKeep(e, p)) {
         removeRemoteEntry(e);
@@ -146,22 +154,39 @@ class PollSync {
     QTRACE(pollerTrace(), 7, " Intf " << e.intfName << " Vlan " << e.key.vlanId << " MAC " << e.key.mac
                                       << ", polled entry type " << p.entryType() << ", polled entry tunnelId "
                                       << p.tunnelId());
-    return handleLookedUp(e, p, macTableIn_.macEntry(e.key, walk_));
+    return handleLookedUp(e, p, x);
+  }
+
+  // The polled entry, or, when its type is the chip's reading of the type macTableIn's entry x
+  // holds, the polled entry with x's type (made in scratch): the chip cannot hold that type.
+  static const VornMacTableEntry& asWritten(const VornMacTableEntry& e, const MacAddressTableEntry* x,
+                                            std::optional<VornMacTableEntry>& scratch) {
+    if (x == nullptr || x->entryType() == e.entryType || polledEntryTypeOf(x->entryType()) != e.entryType) return e;
+    scratch.emplace(e).entryType = x->entryType();
+    return *scratch;
+  }
+
+  // The chip may have been read before this agent's own write of the key reached it: the
+  // picture is stale for the key, and macTableIn keeps what the write put there.
+  bool ignoreStale(const VornMacTableEntry& e, const MacAddressTableEntry* x) {
+    QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " own write in flight, polled entry ignored " << e.key);
+    if (x != nullptr) ++polledKeysInMacTableIn_;
+    return true;
   }
 
   // The rest of handlePolledEntry, given the polled entry p and macTableIn's entry x of its key.
   bool handleLookedUp(const VornMacTableEntry& e, const MacAddressTableEntry& p, const MacAddressTableEntry* x) {
-    if (ownWriteInFlight(e.key)) {
-      // The chip may have been read before this agent's own write of the key reached it: the
-      // picture is stale for the key, and macTableIn keeps what the write put there.
-      QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " own write in flight, polled entry ignored " << e.key);
-      if (x != nullptr) ++polledKeysInMacTableIn_;
-      return true;
-    }
+    if (ownWriteInFlight(e.key)) return ignoreStale(e, x);
     ++polledKeysInMacTableIn_;  // every way on from here leaves the key in macTableIn
     if (x == nullptr) {
       macTableIn_.macEntryIs(p);
       refresh(e);
+      return true;
+    }
+    if (e.destId.idType() == VornMacPollRecordDecoder::kMulticastIdType) {
+      // The chip's multicast entries name no interface: one is never a host's move, and
+      // nothing the chip helper could write again.
+      QTRACE(pollerTrace(), 7, "syncHwPollMacTables" << " multicast entry kept as " << x->intf() << " " << e.key);
       return true;
     }
     QTRACE(pollerTrace(), 9, " Found an existing macTableIn entry: Intf " << x->intf() << " Vlan " << x->key().vlanId

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "commands/MactSchanCpuRequestMacAddCmd.h"
 #include "macaddr/RoutingEnabled.h"
 #include "macaddr/VornFecIndex.h"
 #include "platform/ringlog/RingLog.h"
@@ -58,6 +59,13 @@ void macAddressIs(Ovix::EthAddr& mac, U64 value) {
 }
 
 }  // namespace
+
+Bridging::EntryType polledEntryTypeOf(EntryType written) {
+  // The bits an insert of that type writes (a controller entry ages like a dynamic one).
+  const bool dynamic = Bridging::isEntryTypeDynamic(written) || Bridging::isEntryTypeController(written);
+  const U32 row = entryTypeRow(dynamic, MactSchanCpuRequestMacAddCmd::isSwProgrammed(written));
+  return Bridging::isEntryTypeRemote(written) ? kRemoteEntryTypes[row] : kLocalEntryTypes[row];
+}
 
 constexpr VornMacPollRecordDecoder::FieldPlace VornMacPollRecordDecoder::placeOf(U32 offset, U32 width) {
   // The last whole 64-bit word of the record starts at byte 12.

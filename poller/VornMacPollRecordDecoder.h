@@ -31,6 +31,12 @@
 
 namespace Hardware::VornMact {
 
+// The entry type the decode gives an entry that software wrote with type `written`: the chip
+// keeps of a type only its dynamic and software-programmed bits, so a controller entry (7)
+// reads as one the MLAG peer learned (5), one configured on the peer (6) as a local static (4),
+// and a remote host the peer learned (10) as a received one (11).
+Bridging::EntryType polledEntryTypeOf(Bridging::EntryType written);
+
 class VornMacPollRecordDecoder {
  public:
   // The destination value of a drop entry, and the id type of a multicast destination.

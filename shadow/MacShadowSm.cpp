@@ -205,6 +205,12 @@ void MacShadowSm::addLearnedHostToShadow(Bridging::Fid fid, const Bridging::Lear
     const DestinationId lagDest = Hardware::Vorn::lagToDestination(*lag);
     const U32 value = lag->isLag ? (lagDest.value() | kLagDestinationBits) : lagDest.value();
     dest = checkedDestinationId(value, static_cast<DestIdType>(lagDest.idType()));
+    // Nor has a LAG whose id the chips cannot address: the chip helper refuses it too.
+    if (!isLagIdAddressable(*vornStatus_, *lag)) {
+      QTRACE(trace(), 2, "MacShadowSm::" << "addLearnedHostToShadow" << " LAG id beyond the chips' LAG ids"
+                                         << " for: " << host.intf);
+      return;
+    }
   } else if (host.intf.isVxlanTunnel()) {
     QTRACE(trace(), 2, " Ignoring Remote MAC entry " << host.address << " in FDB Status ");
     RingLog::log("MacShadowSm::", "addLearnedHostToShadow", " Ignoring Remote MAC entry", host.address,

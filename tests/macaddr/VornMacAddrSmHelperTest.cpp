@@ -117,6 +117,34 @@ TEST_F(HelperTest, AddHostByInterfaceKind) {
   }
 }
 
+// The chips read a LAG id under the mask of their LAG mode: 1024, 512, 256 or 128 LAGs. A LAG id
+// within maxLagId but above the mask would reach them as another LAG's.
+TEST_F(HelperTest, LagIdsBeyondTheLagModesMaskHaveNoDestination) {
+  struct Case {
+    Hardware::Vorn::LagMode mode;
+    U32 largest;
+  };
+  const Case cases[] = {{Hardware::Vorn::LagMode::lagMode0, 0x3FF},
+                        {Hardware::Vorn::LagMode::lagMode1, 0x1FF},
+                        {Hardware::Vorn::LagMode::lagMode2, 0xFF},
+                        {Hardware::Vorn::LagMode::lagMode3, 0x7F}};
+  ASSERT_GE(t.vornStatus->maxLagId(), 0x3FFu);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.mode));
+    t.vornStatus->lagModeIs(c.mode);
+    for (const U32 lagId : {c.largest, c.largest + 1, c.largest + 6}) {
+      SCOPED_TRACE(lagId);
+      t.vornStatus->lagStatusIs("Port-Channel9", LagDestinationId{true, true, lagId, 4096});
+      const DestinationId expected = lagId <= c.largest ? DestinationId(0xC000 | lagId, 3) : kNull;
+      EXPECT_EQ(helper->destIdFromIntf("Port-Channel9"), expected);
+      EXPECT_EQ(helper->destIdFromLagDestId(LagDestinationId{true, true, lagId, 4096}), expected);
+    }
+  }
+  // A LAG the chips realise as one port has no LAG id to mask.
+  t.vornStatus->lagStatusIs("Port-Channel9", LagDestinationId{true, false, 0x205, 300});
+  EXPECT_EQ(helper->destIdFromIntf("Port-Channel9"), DestinationId(300, 2));
+}
+
 TEST_F(HelperTest, RemoveHostUnpublishesQueuesADeleteAndLeavesTheShadow) {
   ASSERT_EQ(helper->addHost(key(1), "Ethernet1", 0, false, EntryType::configuredStatic), TableAddStatus::added);
   t.macHostTable->hostEntryDel(key(1));  // taken by the writer

@@ -53,6 +53,8 @@ TEST(LagTracking, MappingFollowsTheChipStatus) {
        "c006>Port-Channel3 Port-Channel3=lag6 ", "doUpdateDestId Lag DestId unavailable: "},
       {"two LAGs swap ids: 1 takes 6", [&] { status.lagStatusIs(kLag1, lagDest(6)); },
        "c006>Port-Channel1 Port-Channel1=lag6 Port-Channel3=lag6 ", nullptr},
+      {"two LAGs swap ids: 3 loses its destination", [&] { status.lagStatusIs(kLag3, {true, false, 1024, 4096}); },
+       "c006>Port-Channel1 Port-Channel1=lag6 ", "doUpdateDestId Lag DestId unavailable: "},
       {"two LAGs swap ids: 3 goes, 1 keeps its id", [&] { status.lagStatusDel(kLag3); },
        "c006>Port-Channel1 Port-Channel1=lag6 ", "QorLagStatus::handleDel lagId:Port-Channel3"},
       {"invalid destination id still maps", [&] { status.lagStatusIs(kLag1, lagDest(8, false)); },

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/qor/Trace.h"
+#include "poller/VornMacPollRecordDecoder.h"
 #include "tests/poller/SyncWorld.h"
 
 namespace {
@@ -110,6 +111,19 @@ TEST(PollSync, OneEntryTable) {
        true, false, {}, {}, false, false, kTunnel, false, true},
       {"learned remote refreshed on add", std::nullopt, polled("Vxlan1", remoteFec(), EntryType::remoteReceived, 2),
        sw("Vxlan1", EntryType::remoteReceived, kTunnel), true, false, {}, {}, false, false, kTunnel, false, true},
+      // The chip keeps only the dynamic and software-programmed bits of a type.
+      {"controller entry read as peer learned keeps its type", sw("Ethernet3", EntryType::controller),
+       polled("Ethernet3", port(3), EntryType::peerDynamic, 2), sw("Ethernet3", EntryType::controller)},
+      {"peer static read as static keeps its type", sw("Ethernet3", EntryType::peerStatic),
+       polled("Ethernet3", port(3), EntryType::configuredStatic, 0), sw("Ethernet3", EntryType::peerStatic)},
+      {"controller entry read as peer learned on another port moves with its type",
+       sw("Ethernet3", EntryType::controller), polled("Ethernet4", port(4), EntryType::peerDynamic, 2),
+       sw("Ethernet4", EntryType::controller)},
+      {"static read as peer learned is a change", sw("Ethernet3", EntryType::configuredStatic),
+       polled("Ethernet3", port(3), EntryType::peerDynamic, 2), sw("Ethernet3", EntryType::peerDynamic)},
+      {"multicast entry is no move of the host", sw("Ethernet3", EntryType::configuredStatic),
+       polled("", DestinationId(3, VornMacPollRecordDecoder::kMulticastIdType), EntryType::configuredStatic, 0),
+       sw("Ethernet3", EntryType::configuredStatic)},
       {"moved entry is not refreshed", sw("Ethernet3", EntryType::remoteReceived),
        polled("Vxlan1", remoteFec(), EntryType::remoteReceived, 2), sw("Vxlan1", EntryType::remoteReceived, kTunnel),
        false, false, {}, {}, false, false, kTunnel, false, true},
@@ -216,6 +230,35 @@ TEST(PollSync, OwnPendingConfiguredInsertIsNotRemoved) {
   w.poller->ownMacWrites()->pollRequested();
   EXPECT_FALSE(syncKeeps()) << "completed before the poll request";
   EXPECT_EQ(w.poller->ownMacWrites()->takenCount(), 0u);
+}
+
+// A remote host re-pointed after the poll was requested: the picture still shows its old next
+// hop, whose tunnel is gone. The own write makes the picture stale for the key, so the remote
+// checks do not delete it.
+TEST(PollSync, OwnPendingRemoteWriteIsNotRemovedByTheRemoteChecks) {
+  for (const bool pendingWrite : {false, true}) {
+    SCOPED_TRACE(pendingWrite ? "own write pending" : "no own write");
+    SyncWorld w;
+    auto hosts = Qor::makePtr<MacHostTable>();
+    w.poller->ownMacWritesIs(hosts, Qor::makePtr<SchanAccel::CmdRingConfig>("macRing"),
+                             Qor::makePtr<SchanAccel::CmdRingStatus>("macRingStatus"));
+    w.poller->ownMacWrites()->pollRequested();
+    const MacAddressTableEntry repointed = sw("Vxlan1", EntryType::remoteReceived, 9);
+    w.macTableIn->macEntryIs(repointed);
+    if (pendingWrite) hosts->hostEntryIs(MacHostEntry{kKey, remoteFec(0x1240), EntryType::remoteReceived});
+    w.vxlanHelper->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(kRemoteFec);
+    const VornMacTableEntry stale = polled("Vxlan1", remoteFec(), EntryType::remoteReceived);
+    w.picture().macEntryIs(stale);
+    w.sync();
+    if (pendingWrite) {
+      ASSERT_NE(w.macTableIn->macEntry(kKey), nullptr);
+      EXPECT_EQ(*w.macTableIn->macEntry(kKey), repointed);
+      EXPECT_TRUE(w.ixoHelper->writes.empty());
+    } else {
+      EXPECT_EQ(w.macTableIn->macEntry(kKey), nullptr);
+      EXPECT_EQ(w.ixoHelper->writes, std::vector<std::string>{remove(stale)});
+    }
+  }
 }
 
 // A VLAN without VNI mapping is flushed alone; with the VTI down one flush of every VLAN

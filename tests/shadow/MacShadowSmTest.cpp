@@ -76,6 +76,10 @@ TEST_F(MacShadowSmTest, LearnedHostDestinationRules) {
   vornStatus_->lagStatusIs("Port-Channel3", {false, true, 5, 4096});
   vornStatus_->lagStatusIs("Port-Channel4", {false, false, 1024, 4096});
   vornStatus_->systemPhyPortIdIs("Port-Channel4", 41);
+  // LAG ids the chips cannot address: beyond maxLagId (1023), and beyond the mask of LAG mode 1.
+  vornStatus_->lagStatusIs("Port-Channel6", {true, true, 0x400, 4096});
+  vornStatus_->lagStatusIs("Port-Channel7", {true, true, 0x205, 4096});
+  vornStatus_->lagModeIs(Hardware::Vorn::LagMode::lagMode1);
   struct Case {
     const char* name;
     const char* intf;
@@ -91,6 +95,10 @@ TEST_F(MacShadowSmTest, LearnedHostDestinationRules) {
        " No valid LAG destination for: Port-Channel3"},
       {"LAG without a valid destination, with a system port", "Port-Channel4", EntryType::learnedDynamic,
        std::nullopt, " No valid LAG destination for: Port-Channel4"},
+      {"LAG id beyond maxLagId", "Port-Channel6", EntryType::configuredStatic, std::nullopt,
+       " LAG id beyond the chips' LAG ids for: Port-Channel6"},
+      {"LAG id beyond the LAG mode's mask", "Port-Channel7", EntryType::learnedDynamic, std::nullopt,
+       " LAG id beyond the chips' LAG ids for: Port-Channel7"},
       {"Cpu", "Cpu", EntryType::learnedDynamic, DestinationId(0x1EFFC, 5), nullptr},
       {"Router", "Router", EntryType::configuredStatic, DestinationId(0x1EFFC, 5), nullptr},
       {"configured drop", "", EntryType::configuredStatic, DestinationId(0, 0), nullptr},
