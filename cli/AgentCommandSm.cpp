@@ -108,7 +108,8 @@ void AgentCommandSm::processPendingRequest() {
 
 void AgentCommandSm::doShowMact(const VornMactCliContext& context) {
   const MactCmdType pollType = pollHelper_->pollerStatus() ? pollHelper_->pollerStatus()->currPollType() : cliPollAll_;
-  std::string text = CliMacTableReport(macTablePoller_, bridgingStatus_, vornStatus_, vornCliConfig_).text(context, pollType);
+  std::string text =
+      CliMacTableReport(macTablePoller_, bridgingStatus_, vornStatus_, vornCliConfig_).text(context, pollType);
   const U64 delivery = ++deliveryCount_;
   auto writer = std::make_unique<CliSocketWriter>(this, int(context.socket), std::move(text),
                                                   [this, delivery] { handleReportDelivered(delivery); });

@@ -6,10 +6,11 @@
 //
 // A requester that takes nothing for noProgressLimit on the loop's clock, or that has gone,
 // loses its connection and the rest of its report; the text is freed when the delivery ends.
-// Taking is seen as sends the connection accepts, and, while it is full, as what it holds
-// shrinking, which a check looks at every sixth of the limit: a requester is dropped between
-// the limit and the limit and a check after it last took a piece. Sends never raise the
-// broken-pipe signal.
+// Taking is seen as sends the connection accepts and, while it is full, as what it holds
+// shrinking, which a check looks at every sixth of the limit; the system counts what a
+// connection holds by whole pieces. So a requester is dropped between noProgressLimit and
+// noProgressLimit plus one check after it last finished taking a piece. Sends never raise
+// the broken-pipe signal.
 #pragma once
 
 #include <functional>

@@ -24,7 +24,9 @@ struct SocketPair {
       if (fd >= 0) ::close(fd);
     }
   }
-  void put(const std::string& text) const { EXPECT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+  void put(const std::string& text) const {
+    EXPECT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+  }
   void closeEnd(int i) {
     ::close(fds[i]);
     fds[i] = -1;
