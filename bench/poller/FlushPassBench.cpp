@@ -4,10 +4,11 @@
 // in it), a system port and a LAG, each over every VLAN. The table mixes entries learned by
 // the chip on ports and on LAGs with static entries (with and without the software-programmed
 // bit) and software-programmed dynamic entries on the same ports and LAGs in both VLANs; a
-// flush must remove exactly the learned entries it names and leave every other one. Reports entries removed per second; the
-// baseline removes the same entries one by one straight from the simulated chip's table, with
-// no ring and no command. The chain's figure is mostly the simulated chip's traversal of its
-// whole table for each of the 384 flushes, not the agent's work.
+// flush must remove exactly the learned entries it names and leave every other one. Reports
+// entries removed per second; the baseline removes the same entries one by one straight from
+// the simulated chip's table, with no ring and no command. The chain's figure is mostly the
+// simulated chip's traversal of its whole table for each of the 384 flushes, not the agent's
+// work.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -177,7 +178,12 @@ void BM_FlushPassThroughTheChain(benchmark::State& state) {
   for (const auto& t : chip.flushDbState().flushTraversals()) ok = ok && !t.olpEnabled && t.fluDbAccess;
   if (!ok) state.SkipWithError("the flush did not remove exactly the learned entries it names");
 }
-BENCHMARK(BM_FlushPassThroughTheChain)->ArgName("flush")->DenseRange(0, 2)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FlushPassThroughTheChain)
+    ->ArgName("flush")
+    ->DenseRange(0, 2)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BaselineEntryDeletesOnTheChip(benchmark::State& state) {
   const FlushCase& f = kFlushCases[state.range(0)];

@@ -149,7 +149,9 @@ struct World {
         return "macTableIn does not hold an entry on its port with its type";
       }
     }
-    if (helper->writes.size() != refreshes || helper->removes != 0) return "the writes are not the refreshes the rule makes";
+    if (helper->writes.size() != refreshes || helper->removes != 0) {
+      return "the writes are not the refreshes the rule makes";
+    }
     std::vector<bool> written(kEntries, false);
     for (const RecordingHelper::Write& w : helper->writes) {
       const U64 i = w.mac.toU64() - kFirstMac;
