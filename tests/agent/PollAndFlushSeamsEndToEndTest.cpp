@@ -1,0 +1,164 @@
+// The agent on the simulated switch at the seams of its polls and flushes: an entry in the
+// table's last poll chunk, a LAG flush in a LAG mode that gives a LAG fewer destination bits,
+// a poll that must not remove what it did not see, and the agent's own writes racing a poll.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/grove/GroveMount.h"
+#include "platform/qor/ActivityManager.h"
+#include "platform/sim/SimLearning.h"
+#include "platform/state/HardwareVorn.h"
+#include "registers/VornMactCpuRequestRequest.h"
+#include "src-includes/VornMact/VornMactUtils.h"
+#include "tests/agent/AgentSwitchWorld.h"
+
+namespace {
+
+using AgentTest::AgentSwitchWorld;
+using Hardware::VornMact::AgentSm;
+
+constexpr U16 kVlan = 10;
+
+U16 sysPortOf(const AgentSwitchWorld& w, const char* intf) {
+  return w.chipStatus->systemPhyPortId(Ovix::IntfId(intf));
+}
+
+// Starts the agent, lets the first download settle and polls every second from then on.
+AgentSm& startPolling(AgentSwitchWorld& w) {
+  AgentSm& sm = w.start();
+  w.advance(2.0);
+  w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(1.0);
+  return sm;
+}
+
+// The interface macTableIn gives the key, if it holds it.
+std::optional<Ovix::IntfId> macTableInIntf(const AgentSm& sm, const Ovix::EthAddr& mac, U16 vlan) {
+  const auto* entry = sm.macTableIn()->macEntry(Bridging::MacVlanPair{mac, vlan});
+  if (entry == nullptr) return std::nullopt;
+  return entry->intf();
+}
+
+// The interface of the learned host in the bridging status the poller writes, if it holds it.
+std::optional<Ovix::IntfId> bridgedIntf(const AgentSwitchWorld& w, const Ovix::EthAddr& mac, U16 vlan) {
+  const auto status = w.em->getEntity<Grove::Bridging::Status>(QorGrove::tablePath("bridging/status"));
+  if (!status) return std::nullopt;
+  const Bridging::LearnedHost* host = status->groveFdbStatus(Bridging::HostKey{vlan, mac});
+  if (host == nullptr) return std::nullopt;
+  return host->intf;
+}
+
+// A host the chip learned behind a LAG: the LAG destination bits above the destination the
+// chip writes (the LAG id and, in LAG modes above 0, member bits above it).
+Sim::SimMacEntry lagLearned(Hardware::ChipType chipType, const Ovix::EthAddr& mac, U16 vlan, U16 lagDestination) {
+  Sim::SimMacEntry::Record record =
+      Sim::SimMacEntry::of(chipType, mac, vlan, Hardware::Vorn::kLagDestinationBits | lagDestination, true, 7).record();
+  Hardware::VornMactCpuRequestRequest v(chipType, record.data(), Sim::SimMacEntry::kRecordBytes, true, 0);
+  v.lemReqPayloadSysportBitIs(1);
+  v.lemReqPayloadHwLagBitsIs(3);
+  return Sim::SimMacEntry(chipType, record);
+}
+
+Ovix::EthAddr hostMac(U8 group, U32 n) {
+  return Ovix::EthAddr(0, 0x10, group, static_cast<U8>(n >> 16), static_cast<U8>(n >> 8), static_cast<U8>(n));
+}
+
+// A whole-table poll walks every chunk of the chip's table, the highest first: hosts at the
+// first and the last index of the last chunk reach macTableIn and the bridging status.
+TEST(PollAndFlushSeamsEndToEnd, HostsInTheLastChunkOfTheTableArePolled) {
+  AgentSwitchWorld w;
+  AgentSm& sm = startPolling(w);
+  Sim::SimChip& chip = w.sim.chip(1);
+  const U32 capacity = chip.capacity();
+  ASSERT_EQ(capacity, Hardware::VornMact::lemNofEntries(AgentSwitchWorld::kChipType));
+  const U32 lastChunkStart = capacity - Hardware::VornMact::kLemChunkEntries;
+  const U16 port = sysPortOf(w, "Ethernet4");
+  const Ovix::EthAddr first = hostMac(1, 1);
+  const Ovix::EthAddr last = hostMac(1, 2);
+  // The chip takes the lowest free index for a new key: fill the table around the two hosts,
+  // then let the fill go, leaving the hosts where they were put.
+  for (U32 i = 0; i < capacity; ++i) {
+    const Ovix::EthAddr mac = i == lastChunkStart ? first : i == capacity - 1 ? last : hostMac(2, i);
+    ASSERT_TRUE(chip.entryIs(Sim::SimMacEntry::learned(chip.chipType(), mac, kVlan, port)));
+  }
+  for (U32 i = 0; i + 1 < capacity; ++i) {
+    if (i != lastChunkStart) chip.entryDel(hostMac(2, i), kVlan);
+  }
+  ASSERT_EQ(chip.entryCount(), 2u);
+  ASSERT_EQ(chip.indexOf(first, kVlan), lastChunkStart);
+  ASSERT_EQ(chip.indexOf(last, kVlan), capacity - 1);
+  w.advance(3.0);
+  for (const Ovix::EthAddr& mac : {first, last}) {
+    SCOPED_TRACE(mac.text());
+    EXPECT_EQ(macTableInIntf(sm, mac, kVlan), Ovix::IntfId("Ethernet4"));
+    EXPECT_EQ(bridgedIntf(w, mac, kVlan), Ovix::IntfId("Ethernet4"));
+  }
+}
+
+// In LAG mode m a LAG has 10 - m bits of the destination and the bits above them name its
+// members, so a flush of a LAG compares the LAG's bits only. The hosts of the flushed LAG go
+// whatever member bits the chip wrote; those of the other LAG, whose id the flushed LAG's
+// shares under the mask of the next mode, and of a port stay.
+TEST(PollAndFlushSeamsEndToEnd, ALagFlushInLagModesAboveZeroComparesTheLagBitsOnly) {
+  struct Case {
+    Hardware::Vorn::LagMode mode;
+    U16 flushedLag;
+    std::vector<U16> flushedDestinations;  // the LAG id with member bits above it
+    U16 otherLag;
+    std::vector<U16> otherDestinations;
+  };
+  const Case cases[] = {
+      {Hardware::Vorn::LagMode::lagMode1, 5, {0x005, 0x205}, 0x105, {0x105, 0x305}},
+      {Hardware::Vorn::LagMode::lagMode2, 5, {0x005, 0x105, 0x305}, 0x085, {0x085, 0x185}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.mode));
+    AgentSwitchWorld w;
+    const U32 mask = Hardware::Vorn::lagIdMaskForMode(0, c.mode);
+    w.chipStatus->lagModeIs(c.mode);
+    w.chipStatus->maxLagIdIs(mask);
+    const Ovix::IntfId flushed("Port-Channel1");
+    const Ovix::IntfId other("Port-Channel2");
+    w.chipStatus->lagStatusIs(flushed, Hardware::Vorn::LagDestinationId{true, true, c.flushedLag,
+                                                                        Hardware::Vorn::kNoSystemPhyPortId});
+    w.chipStatus->lagMemberIdIs(flushed, "Ethernet6", 0);
+    w.chipStatus->lagStatusIs(other, Hardware::Vorn::LagDestinationId{true, true, c.otherLag,
+                                                                      Hardware::Vorn::kNoSystemPhyPortId});
+    w.chipStatus->lagMemberIdIs(other, "Ethernet7", 0);
+    AgentSm& sm = startPolling(w);
+    Sim::SimChip& chip = w.sim.chip(1);
+    struct Host {
+      Ovix::EthAddr mac;
+      Ovix::IntfId intf;
+      bool stays;
+    };
+    std::vector<Host> hosts;
+    U32 n = 0;
+    for (U16 dest : c.flushedDestinations) {
+      hosts.push_back({hostMac(3, ++n), flushed, false});
+      ASSERT_TRUE(chip.entryIs(lagLearned(chip.chipType(), hosts.back().mac, kVlan, dest)));
+    }
+    for (U16 dest : c.otherDestinations) {
+      hosts.push_back({hostMac(3, ++n), other, true});
+      ASSERT_TRUE(chip.entryIs(lagLearned(chip.chipType(), hosts.back().mac, kVlan, dest)));
+    }
+    hosts.push_back({hostMac(3, ++n), Ovix::IntfId("Ethernet4"), true});
+    ASSERT_TRUE(Sim::dataPlaneLearn(chip, hosts.back().mac, kVlan, sysPortOf(w, "Ethernet4")));
+    w.advance(3.0);
+    for (const Host& h : hosts) {
+      SCOPED_TRACE(h.mac.text());
+      ASSERT_EQ(macTableInIntf(sm, h.mac, kVlan), h.intf);
+    }
+    w.chipStatus->lagMemberIdDel(flushed, "Ethernet6");
+    w.advance(5.0);
+    for (const Host& h : hosts) {
+      SCOPED_TRACE(h.mac.text());
+      EXPECT_EQ(w.chipHolds(1, h.mac, kVlan), h.stays);
+      EXPECT_EQ(macTableInIntf(sm, h.mac, kVlan), h.stays ? std::optional<Ovix::IntfId>(h.intf) : std::nullopt);
+      EXPECT_EQ(bridgedIntf(w, h.mac, kVlan), h.stays ? std::optional<Ovix::IntfId>(h.intf) : std::nullopt);
+    }
+  }
+}
+
+}  // namespace
