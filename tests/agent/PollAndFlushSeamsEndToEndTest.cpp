@@ -8,6 +8,7 @@
 
 #include "platform/grove/GroveMount.h"
 #include "platform/qor/ActivityManager.h"
+#include "platform/qor/Trace.h"
 #include "platform/sim/SimLearning.h"
 #include "platform/state/HardwareVorn.h"
 #include "registers/VornMactCpuRequestRequest.h"
@@ -157,6 +158,107 @@ TEST(PollAndFlushSeamsEndToEnd, ALagFlushInLagModesAboveZeroComparesTheLagBitsOn
       EXPECT_EQ(w.chipHolds(1, h.mac, kVlan), h.stays);
       EXPECT_EQ(macTableInIntf(sm, h.mac, kVlan), h.stays ? std::optional<Ovix::IntfId>(h.intf) : std::nullopt);
       EXPECT_EQ(bridgedIntf(w, h.mac, kVlan), h.stays ? std::optional<Ovix::IntfId>(h.intf) : std::nullopt);
+    }
+  }
+}
+
+// The agent's own polls are whole-table polls; a poll of another kind reports part of the
+// table only (a diff poll: the entries changed since the last one), so what it lacks is no
+// news of a host gone. A poll taken as such leaves a host the chip lost in macTableIn and the
+// bridging status; the next whole-table poll removes it.
+TEST(PollAndFlushSeamsEndToEnd, AHostADiffPollDoesNotReportStaysUntilAWholeTablePoll) {
+  AgentSwitchWorld w;
+  AgentSm& sm = startPolling(w);
+  Sim::SimChip& chip = w.sim.chip(1);
+  const Ovix::EthAddr gone = hostMac(4, 1);
+  const Ovix::EthAddr kept = hostMac(4, 2);
+  ASSERT_TRUE(Sim::dataPlaneLearn(chip, gone, kVlan, sysPortOf(w, "Ethernet4")));
+  ASSERT_TRUE(Sim::dataPlaneLearn(chip, kept, kVlan, sysPortOf(w, "Ethernet5")));
+  w.advance(3.0);
+  ASSERT_EQ(macTableInIntf(sm, gone, kVlan), Ovix::IntfId("Ethernet4"));
+  chip.entryDel(gone, kVlan);
+  // The next poll runs with its completion held; it is taken as a diff poll when it completes.
+  w.sim.holdCompletionsIs(true);
+  const U32 polls = sm.macAddrPollerSm()->macPollCounter();
+  w.advance(1.0);
+  ASSERT_EQ(w.sim.heldBatches(), 1u);
+  sm.pollerStatus()->currPollTypeIs(Hardware::VornMact::macPollDiff_);
+  w.sim.holdCompletionsIs(false);
+  Qor::activityManager()->runUntilIdle();
+  ASSERT_EQ(sm.macAddrPollerSm()->macPollCounter(), polls + 1);
+  EXPECT_EQ(macTableInIntf(sm, gone, kVlan), Ovix::IntfId("Ethernet4"));
+  EXPECT_EQ(bridgedIntf(w, gone, kVlan), Ovix::IntfId("Ethernet4"));
+  EXPECT_EQ(macTableInIntf(sm, kept, kVlan), Ovix::IntfId("Ethernet5"));
+  w.advance(1.0);
+  ASSERT_EQ(sm.macAddrPollerSm()->macPollCounter(), polls + 2);
+  EXPECT_EQ(macTableInIntf(sm, gone, kVlan), std::nullopt);
+  EXPECT_EQ(bridgedIntf(w, gone, kVlan), std::nullopt);
+  EXPECT_EQ(macTableInIntf(sm, kept, kVlan), Ovix::IntfId("Ethernet5"));
+}
+
+// A poll requested while one of the agent's own writes of a key is on its way may have read
+// the chip before the write landed. The chip executes a write as it is handed over, so the
+// chip is made to give such a poll what it held before the write and gets the write's entry
+// back before the write and the poll complete: the picture is stale for that key only while
+// the write's ring version is above the one completed when the poll was requested. Then
+// macTableIn keeps what the write put there, neither removed nor moved back to the learned
+// host; a write completed before the poll was requested is no longer shielded, and a key its
+// poll lacks leaves.
+TEST(PollAndFlushSeamsEndToEnd, AnOwnWriteRacingAPollIsKeptAndOneCompletedBeforeItIsNot) {
+  enum class Before { nothing, learnedHost };
+  struct Case {
+    const char* name;
+    Before before;        // what the chip held of the key before the write
+    bool completedFirst;  // the write completes before the poll is requested
+    std::optional<Ovix::IntfId> after;
+  };
+  const Case cases[] = {
+      {"an insert racing the poll", Before::nothing, false, Ovix::IntfId("Ethernet2")},
+      {"an insert over a learned host racing the poll", Before::learnedHost, false, Ovix::IntfId("Ethernet2")},
+      {"an insert completed before the poll request", Before::nothing, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AgentSwitchWorld w;
+    AgentSm& sm = startPolling(w);
+    Sim::SimChip& chip = w.sim.chip(1);
+    const Ovix::EthAddr mac = hostMac(5, 1);
+    if (c.before == Before::learnedHost) {
+      ASSERT_TRUE(Sim::dataPlaneLearn(chip, mac, kVlan, sysPortOf(w, "Ethernet4")));
+      w.advance(1.0);
+      ASSERT_EQ(macTableInIntf(sm, mac, kVlan), Ovix::IntfId("Ethernet4"));
+    }
+    const std::optional<Sim::SimMacEntry> old = chip.entry(mac, kVlan);
+    const U64 completed = sm.cmdRingStatus()->completedVersion();
+    w.sim.holdCompletionsIs(!c.completedFirst);
+    w.staticMacIs(kVlan, mac, "Ethernet2");
+    Qor::activityManager()->runUntilIdle();
+    ASSERT_EQ(sm.cmdRingConfig()->enqueueVersion(), completed + 1) << "one batch carries the write";
+    ASSERT_EQ(sm.cmdRingStatus()->completedVersion(), c.completedFirst ? completed + 1 : completed);
+    const std::optional<Sim::SimMacEntry> written = chip.entry(mac, kVlan);
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(written->swProgrammed());
+    ASSERT_EQ(macTableInIntf(sm, mac, kVlan), Ovix::IntfId("Ethernet2"));
+    // What the next poll reads.
+    chip.entryDel(mac, kVlan);
+    if (old) {
+      ASSERT_TRUE(chip.entryIs(*old));
+    }
+    const U32 polls = sm.macAddrPollerSm()->macPollCounter();
+    w.sim.holdCompletionsIs(true);
+    w.advance(1.0);
+    ASSERT_EQ(sm.macAddrPollerSm()->macPollCounter(), polls) << "the poll waits for its completion";
+    if (!c.completedFirst) {
+      chip.entryDel(mac, kVlan);
+      ASSERT_TRUE(chip.entryIs(*written));
+    }
+    w.sim.holdCompletionsIs(false);
+    Qor::activityManager()->runUntilIdle();
+    ASSERT_EQ(sm.macAddrPollerSm()->macPollCounter(), polls + 1);
+    EXPECT_EQ(macTableInIntf(sm, mac, kVlan), c.after);
+    if (c.after) {
+      EXPECT_EQ(sm.macTableIn()->macEntry(Bridging::MacVlanPair{mac, kVlan})->entryType(),
+                Bridging::EntryType::configuredStatic);
     }
   }
 }
