@@ -256,9 +256,9 @@ TEST(PollAndFlushSeamsEndToEnd, AnOwnWriteRacingAPollIsKeptAndOneCompletedBefore
     Qor::activityManager()->runUntilIdle();
     ASSERT_EQ(sm.macAddrPollerSm()->macPollCounter(), polls + 1);
     EXPECT_EQ(macTableInIntf(sm, mac, kVlan), c.after);
-    if (c.after) {
-      EXPECT_EQ(sm.macTableIn()->macEntry(Bridging::MacVlanPair{mac, kVlan})->entryType(),
-                Bridging::EntryType::configuredStatic);
+    EXPECT_EQ(bridgedIntf(w, mac, kVlan), c.after);
+    if (const auto* entry = sm.macTableIn()->macEntry(Bridging::MacVlanPair{mac, kVlan})) {
+      EXPECT_EQ(entry->entryType(), Bridging::EntryType::configuredStatic);
     }
   }
 }
