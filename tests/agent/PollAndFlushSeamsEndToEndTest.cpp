@@ -65,35 +65,44 @@ Ovix::EthAddr hostMac(U8 group, U32 n) {
   return Ovix::EthAddr(0, 0x10, group, static_cast<U8>(n >> 16), static_cast<U8>(n >> 8), static_cast<U8>(n));
 }
 
-// A whole-table poll walks every chunk of the chip's table, the highest first: hosts at the
-// first and the last index of the last chunk reach macTableIn and the bridging status.
-TEST(PollAndFlushSeamsEndToEnd, HostsInTheLastChunkOfTheTableArePolled) {
-  AgentSwitchWorld w;
-  AgentSm& sm = startPolling(w);
-  Sim::SimChip& chip = w.sim.chip(1);
-  const U32 capacity = chip.capacity();
-  ASSERT_EQ(capacity, Hardware::VornMact::lemNofEntries(AgentSwitchWorld::kChipType));
-  const U32 lastChunkStart = capacity - Hardware::VornMact::kLemChunkEntries;
-  const U16 port = sysPortOf(w, "Ethernet4");
-  const Ovix::EthAddr first = hostMac(1, 1);
-  const Ovix::EthAddr last = hostMac(1, 2);
-  // The chip takes the lowest free index for a new key: fill the table around the two hosts,
-  // then let the fill go, leaving the hosts where they were put.
-  for (U32 i = 0; i < capacity; ++i) {
-    const Ovix::EthAddr mac = i == lastChunkStart ? first : i == capacity - 1 ? last : hostMac(2, i);
-    ASSERT_TRUE(chip.entryIs(Sim::SimMacEntry::learned(chip.chipType(), mac, kVlan, port)));
-  }
-  for (U32 i = 0; i + 1 < capacity; ++i) {
-    if (i != lastChunkStart) chip.entryDel(hostMac(2, i), kVlan);
-  }
-  ASSERT_EQ(chip.entryCount(), 2u);
-  ASSERT_EQ(chip.indexOf(first, kVlan), lastChunkStart);
-  ASSERT_EQ(chip.indexOf(last, kVlan), capacity - 1);
-  w.advance(3.0);
-  for (const Ovix::EthAddr& mac : {first, last}) {
-    SCOPED_TRACE(mac.text());
-    EXPECT_EQ(macTableInIntf(sm, mac, kVlan), Ovix::IntfId("Ethernet4"));
-    EXPECT_EQ(bridgedIntf(w, mac, kVlan), Ovix::IntfId("Ethernet4"));
+// A whole-table poll walks every chunk of the chip's table, the highest first, and copies each
+// into its own area of the table copy: hosts at the first and the last index of the last
+// chunk reach macTableIn and the bridging status. With the table description simulated a
+// poll walks a thirty-second of the chunks, and its last chunk is the thirty-second's.
+TEST(PollAndFlushSeamsEndToEnd, HostsInTheLastChunkOfATraversalArePolled) {
+  for (const bool simulated : {false, true}) {
+    SCOPED_TRACE(simulated ? "simulated table description" : "the chip's table");
+    AgentSwitchWorld w;
+    if (simulated) w.env.set("VORNMACT_HW_CHUNKS", "12");
+    AgentSm& sm = startPolling(w);
+    ASSERT_EQ(sm.mactInfo().simulation, simulated);
+    Sim::SimChip& chip = w.sim.chip(1);
+    const U32 chunks = Hardware::VornMact::lemTraversalChunks(AgentSwitchWorld::kChipType, simulated);
+    ASSERT_EQ(chunks, simulated ? 12u : 384u);
+    const U32 end = chunks * Hardware::VornMact::kLemChunkEntries;
+    ASSERT_LE(end, chip.capacity());
+    const U32 lastChunkStart = end - Hardware::VornMact::kLemChunkEntries;
+    const U16 port = sysPortOf(w, "Ethernet4");
+    const Ovix::EthAddr first = hostMac(1, 1);
+    const Ovix::EthAddr last = hostMac(1, 2);
+    // The chip takes the lowest free index for a new key: fill the table around the two
+    // hosts, then let the fill go, leaving the hosts where they were put.
+    for (U32 i = 0; i < end; ++i) {
+      const Ovix::EthAddr mac = i == lastChunkStart ? first : i == end - 1 ? last : hostMac(2, i);
+      ASSERT_TRUE(chip.entryIs(Sim::SimMacEntry::learned(chip.chipType(), mac, kVlan, port)));
+    }
+    for (U32 i = 0; i + 1 < end; ++i) {
+      if (i != lastChunkStart) chip.entryDel(hostMac(2, i), kVlan);
+    }
+    ASSERT_EQ(chip.entryCount(), 2u);
+    ASSERT_EQ(chip.indexOf(first, kVlan), lastChunkStart);
+    ASSERT_EQ(chip.indexOf(last, kVlan), end - 1);
+    w.advance(3.0);
+    for (const Ovix::EthAddr& mac : {first, last}) {
+      SCOPED_TRACE(mac.text());
+      EXPECT_EQ(macTableInIntf(sm, mac, kVlan), Ovix::IntfId("Ethernet4"));
+      EXPECT_EQ(bridgedIntf(w, mac, kVlan), Ovix::IntfId("Ethernet4"));
+    }
   }
 }
 
@@ -162,10 +171,12 @@ TEST(PollAndFlushSeamsEndToEnd, ALagFlushInLagModesAboveZeroComparesTheLagBitsOn
   }
 }
 
-// The agent's own polls are whole-table polls; a poll of another kind reports part of the
-// table only (a diff poll: the entries changed since the last one), so what it lacks is no
-// news of a host gone. A poll taken as such leaves a host the chip lost in macTableIn and the
-// bridging status; the next whole-table poll removes it.
+// A poll of another kind than the whole-table poll reports part of the table only (a diff
+// poll: the entries changed since the last one), so what it lacks is no news of a host gone.
+// The poller asks for whole-table polls only (the poll helper refuses to start a diff poll),
+// so the poll in flight is recorded as a diff poll in the poller status, where the helper
+// records the kind of the poll it runs. That poll leaves a host the chip lost in macTableIn
+// and the bridging status; the next whole-table poll removes it.
 TEST(PollAndFlushSeamsEndToEnd, AHostADiffPollDoesNotReportStaysUntilAWholeTablePoll) {
   AgentSwitchWorld w;
   AgentSm& sm = startPolling(w);
