@@ -8,7 +8,6 @@
 
 #include "platform/grove/GroveMount.h"
 #include "platform/qor/ActivityManager.h"
-#include "platform/qor/Trace.h"
 #include "platform/sim/SimLearning.h"
 #include "platform/state/HardwareVorn.h"
 #include "registers/VornMactCpuRequestRequest.h"
@@ -50,8 +49,8 @@ std::optional<Ovix::IntfId> bridgedIntf(const AgentSwitchWorld& w, const Ovix::E
   return host->intf;
 }
 
-// A host the chip learned behind a LAG: the LAG destination bits above the destination the
-// chip writes (the LAG id and, in LAG modes above 0, member bits above it).
+// A host the chip learned behind a LAG: the LAG marker bits over lagDestination (the LAG id
+// and, in LAG modes above 0, member bits above it), with the system-port and hardware LAG bits.
 Sim::SimMacEntry lagLearned(Hardware::ChipType chipType, const Ovix::EthAddr& mac, U16 vlan, U16 lagDestination) {
   Sim::SimMacEntry::Record record =
       Sim::SimMacEntry::of(chipType, mac, vlan, Hardware::Vorn::kLagDestinationBits | lagDestination, true, 7).record();
