@@ -216,10 +216,12 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
     }
     statics_[i] = present;
   }
-  // A host the updater chip learns on Ethernet4 to Ethernet8.
-  void learn(U32 i, U16 port) {
+  // A host the updater chip learns on EthernetN, N from 4 to 8.
+  void learn(U32 i, U16 n) {
     const MacVlanPair k = learnedKey(i);
-    if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), port)) learnedAt_[keyText(k)] = ++learns_;
+    if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), systemPortOf(n))) {
+      learnedAt_[keyText(k)] = ++learns_;
+    }
   }
   // A diagnostic request, as a client writes it.
   Qor::Ptr<Agent::AgentCommandRequest> diagnosticRequest(const std::string& text) {
