@@ -48,13 +48,14 @@ TEST(RunnerSwitch, FrontPanelInterfacesAreNamedExactlyAndTakeSystemPortsTheDecod
 }
 
 TEST(RunnerSwitch, AChipHoldsAStaticEntryOnlyWithItsDestinationAndAStaticType) {
+  // The static entry is vlan 10, kMac on intf.
   struct Case {
     const char* name;
-    StaticMac given;
+    const char* intf;
     SimMacEntry held;
     bool holds;
   };
-  const StaticMac onEthernet2{10, kMac, "Ethernet2"};
+  const char* const onEthernet2 = "Ethernet2";
   const Case cases[] = {
       {"static on its port", onEthernet2, staticOnPort(18), true},
       {"static on its port, not software programmed", onEthernet2,
@@ -68,15 +69,15 @@ TEST(RunnerSwitch, AChipHoldsAStaticEntryOnlyWithItsDestinationAndAStaticType) {
       {"a LAG", onEthernet2, entry(18, [](auto& v) { v.lemReqPayloadSysportBitIs(1); v.lemReqPayloadHwLagBitsIs(3); }), false},
       {"a drop entry", onEthernet2,
        entry(18, [](auto& v) { v.lemReqPayloadSysportBitIs(1); v.lemReqSaDropBitIs(1); }), false},
-      {"Cpu behind the receive FEC", {10, kMac, "Cpu"},
+      {"Cpu behind the receive FEC", "Cpu",
        entry(Runner::kReceiveFec, [](auto& v) { v.lemReqPayloadFecBitIs(1); v.lemReqPayloadSwProgrammedBitIs(1); }), true},
-      {"Router behind another FEC", {10, kMac, "Router"},
+      {"Router behind another FEC", "Router",
        entry(Runner::kReceiveFec + 1, [](auto& v) { v.lemReqPayloadFecBitIs(1); }), false},
-      {"an interface the switch does not have", {10, kMac, "Ethernet99"}, staticOnPort(18), false},
+      {"an interface the switch does not have", "Ethernet99", staticOnPort(18), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Runner::holdsAsStatic(c.held, c.given), c.holds) << Runner::destinationText(c.held) << " "
+    EXPECT_EQ(Runner::holdsAsStatic(c.held, StaticMac{10, kMac, c.intf}), c.holds) << Runner::destinationText(c.held) << " "
                                                                 << Runner::entryTypeText(c.held);
   }
 }
