@@ -177,9 +177,10 @@ StaticMac parseStaticMac(const std::string& text, const std::string& option) {
   if (!std::getline(s, vlan, ',') || !std::getline(s, mac, ',') || !std::getline(s, intf) || intf.empty()) {
     usage(option + " wants VLAN,MAC,INTF: " + text);
   }
-  char* end = nullptr;
-  const long v = std::strtol(vlan.c_str(), &end, 10);
-  if (end == vlan.c_str() || *end != '\0' || v < 1 || v > 4094) usage(option + " VLAN must be 1 to 4094: " + vlan);
+  const bool digits = !vlan.empty() && vlan.size() <= 4 &&
+                      std::all_of(vlan.begin(), vlan.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  const long v = digits ? std::stol(vlan) : 0;
+  if (v < 1 || v > 4094) usage(option + " VLAN must be 1 to 4094: " + vlan);
   const auto address = parseMac(mac);
   if (!address) usage(option + " MAC must be xx:xx:xx:xx:xx:xx: " + mac);
   return {static_cast<U16>(v), *address, intf};

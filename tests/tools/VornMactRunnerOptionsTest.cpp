@@ -57,6 +57,8 @@ const Case kRefused[] = {
     {"static MAC twice, other case", {"--static-mac", "10,00:00:00:00:00:aa,Ethernet2", "--static-mac", "10,00:00:00:00:00:AA,Ethernet2"}, 2,
      "VornMactRunner: --static-mac gives VLAN and MAC twice: 10,00:00:00:00:00:AA,Ethernet2"},
     {"static VLAN 4095", {"--static-mac", "4095,00:00:00:00:00:01,Ethernet2"}, 2, "VornMactRunner: --static-mac VLAN must be 1 to 4094: 4095"},
+    {"static VLAN signed", {"--static-mac", "+10,00:00:00:00:00:01,Ethernet2"}, 2, "VornMactRunner: --static-mac VLAN must be 1 to 4094: +10"},
+    {"static VLAN long", {"--static-mac", "00010,00:00:00:00:00:01,Ethernet2"}, 2, "VornMactRunner: --static-mac VLAN must be 1 to 4094: 00010"},
     {"static VLAN suffix", {"--static-mac", "10x,00:00:00:00:00:01,Ethernet2"}, 2, "VornMactRunner: --static-mac VLAN must be 1 to 4094: 10x"},
     {"static MAC short", {"--static-mac", "10,00:00:00:00:00:1,Ethernet2"}, 2,
      "VornMactRunner: --static-mac MAC must be xx:xx:xx:xx:xx:xx: 00:00:00:00:00:1"},
