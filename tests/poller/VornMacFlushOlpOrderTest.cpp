@@ -141,4 +141,41 @@ TEST_P(FlushChainOrders, EveryTraversalRunsGuardedAndTheChainEndsWithTheOlpOnEve
 INSTANTIATE_TEST_SUITE_P(Roads, FlushChainOrders, testing::ValuesIn(kSetups),
                          [](const testing::TestParamInfo<Setup>& i) { return std::string(i.param.name); });
 
+TEST(VornMacFlushSm, ALevelRingDoesNotEndTheChainWhileHandedOverRequestsWait) {
+  // The first flush's completion, which levels the ring, comes in the same turn as the second
+  // switch-off's acknowledgement, which hands a new request over and fires the timer: the
+  // request waits in the output table until the timer pass, and the chain must not end
+  // before it goes out.
+  struct Case {
+    const char* name;
+    std::vector<Sim::SimSystem::ChipSpec> chips;
+    bool accessRoad;
+    U32 chunks;
+    std::vector<std::string> switches;  // what chip 0 executed, in order
+  };
+  const Case cases[] = {
+      {"direct", {{0, 3}}, false, 4, {"olp off", "olp off", "olp on"}},
+      {"fluDbAccess", {{0, 5}}, true, 12, {"olp off", "access on", "olp off", "access off", "olp on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlushChainWorld w(c.chips);
+    w.hold();
+    w.request(10);
+    w.pollResponse();
+    while (w.flushes(0).empty() && w.sim.coprocessor().heldBatches() > 0) w.releaseOne();
+    ASSERT_EQ(w.flushes(0).size(), c.chunks) << "the first flush went out";
+    w.request(20);
+    w.pollResponse();
+    ASSERT_EQ(w.sim.coprocessor().heldBatches(), 2u) << "the first flush, then the second switch-off";
+    w.sim.coprocessor().releaseBatches(2);
+    w.run();
+    w.releaseAll();
+    EXPECT_EQ(w.flushes(0).size(), 2 * c.chunks);
+    EXPECT_EQ(w.switches(0), c.switches) << "the chain ended between the two flushes";
+    w.expectFlushesGuarded(0, c.accessRoad);
+    w.expectChainEnded(0);
+  }
+}
+
 }  // namespace
