@@ -233,7 +233,8 @@ void VornMacFlushSm::steerSwitches() {
       ask(mmuAccessFluDbStatus_, true);
       return;
     }
-    if (!flushTableOut_->flushEntry().empty() && readyToFlush()) timeMinIs(0);
+    // A stalled writer resumes at its next completion.
+    if (!stalled() && !flushTableOut_->flushEntry().empty() && readyToFlush()) timeMinIs(0);
     return;
   }
   if (accessRoad) {
