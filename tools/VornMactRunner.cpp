@@ -344,7 +344,12 @@ void printSkippedStatics(const Options& o, const Sim::SimCoprocessor& coprocesso
     }
     const std::vector<std::string> why = reasons.about(m, Runner::systemPortOf(m.intf));
     for (const std::string& line : why) std::cout << "runner:   why: " << line << "\n";
-    if (why.empty()) std::cout << "runner:   why: the agent traced no reason\n";
+    if (m.mac.isMulticast()) {
+      // The chip helper leaves static multicast and broadcast MACs to the multicast agent.
+      std::cout << "runner:   why: a multicast or broadcast MAC, which this agent does not program\n";
+    } else if (why.empty()) {
+      std::cout << "runner:   why: the agent traced no reason\n";
+    }
   }
   std::cout << "runner: static entries given " << o.staticMacs.size() << ", skipped " << skipped << "\n";
 }
@@ -440,8 +445,13 @@ int main(int argc, char** argv) {
 
   if (!options.learns.empty()) {
     for (const StaticMac& m : options.learns) {
-      if (!Sim::dataPlaneLearn(coprocessor.chip(kChips[0]), m.mac, m.vlan, *Runner::systemPortOf(m.intf))) {
-        std::cout << "runner: chip " << unsigned{kChips[0]} << " is full; " << m.mac << " not learned\n";
+      Sim::SimChip& chip = coprocessor.chip(kChips[0]);
+      const std::optional<Sim::SimMacEntry> held = chip.entry(m.mac, m.vlan);
+      if (!Sim::dataPlaneLearn(chip, m.mac, m.vlan, *Runner::systemPortOf(m.intf))) {
+        // A chip drops a learn over a static entry of the key, or when its table is full.
+        std::cout << "runner: chip " << unsigned{kChips[0]}
+                  << (held && !held->dynamic() ? " holds a static entry of the key; " : " is full; ") << m.mac
+                  << " not learned\n";
       }
     }
     loop.runFor(2.0);

@@ -93,6 +93,12 @@ const Case kAccepted[] = {
      {"--seconds", "0", "--static-mac", "10,00:00:00:00:00:01,Ethernet1", "--static-mac", "20,00:00:00:00:00:01,Ethernet8",
       "--learn", "10,00:00:00:00:aa:01,Ethernet1", "--learn", "10,00:00:00:00:aa:08,Ethernet8"},
      0, "runner: static entries given 2, skipped 0"},
+    {"a static multicast MAC, left to the multicast agent",
+     {"--seconds", "0", "--static-mac", "10,01:00:5e:00:00:01,Ethernet2"},
+     0, "runner:   why: a multicast or broadcast MAC, which this agent does not program"},
+    {"a learn of a static entry's key, which the chip drops",
+     {"--seconds", "0", "--static-mac", "10,00:00:00:00:00:05,Ethernet1", "--learn", "10,00:00:00:00:00:05,Ethernet4"},
+     0, "runner: chip 1 holds a static entry of the key; 00:00:00:00:00:05 not learned"},
 };
 
 TEST(VornMactRunnerOptions, AcceptedOptionsRunTheAgent) {
