@@ -100,7 +100,7 @@ TEST_P(FlushChain, ARequestArrivingDuringAFlushIsFlushedWithTheOlpStillOff) {
   w.request(10);
   w.pollResponse();
   // Release until the first flush is on the chips, with its completion held.
-  while (w.flushes(0).empty()) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return !w.flushes(0).empty(); }));
   w.request(20);
   w.pollResponse();
   w.releaseAll();
@@ -117,7 +117,7 @@ TEST_P(FlushChain, ACompletionBelowTheEnqueueVersionDoesNotSwitchTheOlpOn) {
   w.hold();
   w.request(10);
   w.pollResponse();
-  while (w.ring(PollerTest::kFlushRing).config->enqueueVersion() == 0) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.ring(PollerTest::kFlushRing).config->enqueueVersion() != 0; }));
   EXPECT_EQ(w.ring(PollerTest::kFlushRing).config->enqueueVersion(), 2u);
   EXPECT_EQ(w.flushes(2).size(), 4u) << "the 128-chunk group gets its own chunk count";
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);
@@ -145,12 +145,11 @@ TEST_P(FlushChain, AStallInTheMiddleSendsTheRestAfterTheNextCompletion) {
   w.request(10);
   w.pollResponse();
   if (!accessRoad()) w.pollResponse();
-  while (!w.macFlushTable->flushEntry().empty()) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.macFlushTable->flushEntry().empty(); }));
   Qor::TraceCapture trace("VornMacAddrSm");
   w.request(20);
   if (accessRoad()) w.pollResponse();
-  while (!w.flushSm->stalled() && w.sim.coprocessor().heldBatches() > 0) w.releaseOne();
-  ASSERT_TRUE(w.flushSm->stalled());
+  ASSERT_TRUE(w.releaseUntil([&] { return w.flushSm->stalled(); }));
   EXPECT_TRUE(trace.contains("Too many commands enqueued"));
   EXPECT_EQ(w.flushTableOut->flushEntry().size(), 1u) << "the request waits in the output table";
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);
@@ -174,7 +173,7 @@ TEST_P(FlushChain, ChipsDetachedMidChainGetNoMoreCommandsAndTheOthersEndWithTheO
   w.request(10);
   w.pollResponse();
   // The switch-off is acknowledged; chip 1 leaves before the flush goes out.
-  while (w.counters().olpDisabled == 0) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.counters().olpDisabled != 0; }));
   w.detach(1);
   w.releaseAll();
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);

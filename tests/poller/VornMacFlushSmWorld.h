@@ -52,6 +52,12 @@ struct FlushChainWorld {
     sim.coprocessor().releaseBatches(1);
     run();
   }
+  // Releases one batch at a time until done() holds or nothing is held; whether done() holds.
+  template <class Done>
+  bool releaseUntil(Done done) {
+    while (!done() && sim.coprocessor().heldBatches() > 0) releaseOne();
+    return done();
+  }
   void releaseAll() {
     while (sim.coprocessor().heldBatches() > 0) releaseOne();
   }
