@@ -121,7 +121,7 @@ class VornMacEntryMap {
   static constexpr U64 hashOfFields(U64 mac, U32 vlanId) { return Index::hashOfFields(mac, vlanId); }
 
   // How many members behind the newest a fill indexes.
-  static constexpr U32 kFillLag = 32;
+  static constexpr U32 kFillLag = 16;
 
   // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
   // order, and each is indexed kFillLag members after it was kept, when the index slot that
