@@ -127,10 +127,10 @@ class VornMacEntryMap {
   // order, and each is indexed kFillLag members after it was kept, when the index slots that
   // were fetched for it (the window of a wide probe, which may span two cache lines) have
   // arrived (its hash waits in a ring meanwhile). A later member of a key already held
-  // replaces the earlier one in its place, as set() would. Between
-  // fillStart() and fillDone() the map is only filled, through the Filler. A Filler is plain
-  // data: a filling loop keeps its own copy, so that the loop's other stores, through byte
-  // pointers that may point anywhere, do not make the compiler reload it at each member.
+  // replaces the earlier one in its place, as set() would. Between fillStart() and fillDone()
+  // the map is only filled, through the Filler. A Filler is plain data: a filling loop keeps
+  // its own copy, so that the loop's other stores, through byte pointers that may point
+  // anywhere, do not make the compiler reload it at each member.
   class Filler {
    public:
     // Room for n more members. It may move the members made so far, so a loop calls it before
