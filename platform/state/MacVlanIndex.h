@@ -108,7 +108,7 @@ class BasicMacVlanIndex {
     // The same, comparing the kWindow slots from the home at once where they do not wrap: it
     // then branches only at a slot whose tag matches, and not on the length of the run of
     // used slots, which a fill of a nearly full index cannot foresee.
-    static constexpr U32 kWindow = 16;
+    static constexpr U32 kWindow = 8;
     template <class KeyAt>
     [[gnu::always_inline]] U32 probeWide(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
 #if defined(__SSE2__)
