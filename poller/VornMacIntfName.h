@@ -24,8 +24,8 @@ class VornMacIntfName {
     if (node_) ++node_->references;
   }
   VornMacIntfName(VornMacIntfName&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
-  // One count up and, for an entry that held a name, one down: a poll gives each of its entries
-  // a name this way. The count is not atomic: a name is only used on the agent's thread.
+  // One count up and, for an entry that held a name, one down (a poll hands its entries names
+  // from a Supply instead). The count is not atomic: a name is only used on the agent's thread.
   VornMacIntfName& operator=(const VornMacIntfName& o) noexcept {
     Node* const n = o.node_;
     if (n) ++n->references;

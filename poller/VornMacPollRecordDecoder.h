@@ -162,8 +162,8 @@ class VornMacPollRecordDecoder {
   U32 maxLagId_;
   std::optional<bool> routerIsRouter_;  // routingEnabled, read at the first router MAC
   // By the highest bits of a key's hash, whether a router MAC's key has them: at least 16 bits
-  // a router MAC, made at the first FEC record from the router MAC table, which a decode does
-  // not change.
+  // for each router MAC, made at the first FEC record from the router MAC table, which a decode
+  // does not change.
   std::vector<U64> routerMacBits_;
   U32 routerMacBitShift_ = 64;
   // By system port id (0 to 4095), then by LAG id: the LAG of destIdToLag, else for a system
