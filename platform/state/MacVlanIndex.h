@@ -105,14 +105,17 @@ class BasicMacVlanIndex {
       }
       return slot;
     }
-    // The same, comparing the kWindow slots from the home at once where they do not wrap: it
-    // then branches only at a slot whose tag matches, and not on the length of the run of
-    // used slots, which a fill of a nearly full index cannot foresee.
-    static constexpr U32 kWindow = 8;
+    // The same: an empty home slot at once, else the kWindow slots from the home compared at
+    // once where they do not wrap, so that the probe branches only at a slot whose tag
+    // matches, and not on the length of the run of used slots, which a fill of a nearly full
+    // index at random cannot foresee. Four slots: a wider window saves more on keys at random
+    // but costs keys that lie in order, whose runs the plain probe foresees.
+    static constexpr U32 kWindow = 4;
     template <class KeyAt>
     [[gnu::always_inline]] U32 probeWide(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
 #if defined(__SSE2__)
       const U32 home = homeOf(hash);
+      if (at[home] == 0) return home;
       if (home + kWindow <= mask + 1) [[likely]] {
         const U32 tag = tagOfHash(hash);
         const __m128i zero = _mm_setzero_si128();
