@@ -24,8 +24,8 @@ class VornMacIntfName {
     if (node_) ++node_->references;
   }
   VornMacIntfName(VornMacIntfName&& o) noexcept : node_(std::exchange(o.node_, nullptr)) {}
-  // One count up and, for an entry that held a name, one down (a poll hands its entries names
-  // from a Supply instead). The count is not atomic: a name is only used on the agent's thread.
+  // One count up and, for an entry that held a name, one down: a poll gives each of its entries
+  // a name this way. The count is not atomic: a name is only used on the agent's thread.
   VornMacIntfName& operator=(const VornMacIntfName& o) noexcept {
     Node* const n = o.node_;
     if (n) ++n->references;
@@ -38,8 +38,6 @@ class VornMacIntfName {
     return *this;
   }
   ~VornMacIntfName() { release(node_); }
-
-  class Supply;
 
   const Ovix::IntfId& intf() const { return node_ ? node_->intf : none(); }
   operator const Ovix::IntfId&() const { return intf(); }
@@ -66,50 +64,6 @@ class VornMacIntfName {
   }
 
   Node* node_ = nullptr;
-};
-
-// References to one name counted in advance, a batch at a time: each name it hands out costs
-// no store to the name's shared count, which a poll would otherwise make for every entry on
-// one of thousands of interfaces. It holds one reference of its own; what it has not handed
-// out goes back when it ends. Empty until made from a name.
-class VornMacIntfName::Supply {
- public:
-  Supply() = default;
-  explicit Supply(const VornMacIntfName& name) : node_(name.node_) {
-    if (node_) ++node_->references;
-  }
-  Supply(const Supply&) = delete;
-  Supply& operator=(const Supply&) = delete;
-  Supply(Supply&& o) noexcept : node_(std::exchange(o.node_, nullptr)), left_(std::exchange(o.left_, 0)) {}
-  // o ends with what this held.
-  Supply& operator=(Supply&& o) noexcept {
-    std::swap(node_, o.node_);
-    std::swap(left_, o.left_);
-    return *this;
-  }
-  ~Supply() {
-    if (node_) node_->references -= left_;
-    release(node_);
-  }
-
-  bool empty() const { return node_ == nullptr; }
-  // name becomes one of the supply's names, which must not be empty.
-  [[gnu::always_inline]] void handOut(VornMacIntfName& name) {
-    if (left_ == 0) [[unlikely]]
-      refill();
-    --left_;
-    release(std::exchange(name.node_, node_));
-  }
-
- private:
-  static constexpr U32 kBatch = 256;
-  [[gnu::noinline]] void refill() {
-    node_->references += kBatch;
-    left_ = kBatch;
-  }
-
-  Node* node_ = nullptr;
-  U32 left_ = 0;  // references counted and not handed out
 };
 
 }  // namespace Hardware::VornMact

@@ -104,8 +104,7 @@ VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
       receiveFecIndex_(vornFecReceiveL2FecIndex(vornStatus)),
       lagIdMask_(Hardware::Vorn::lagIdMaskForMode(vornStatus->oldestFapInSystem(), vornStatus->lagMode())),
       maxLagId_(vornStatus->maxLagId()),
-      intfOfDest_(kFirstLagSlot + lagIdMask_ + 1),
-      namesOfDest_(intfOfDest_.size()) {
+      intfOfDest_(kFirstLagSlot + lagIdMask_ + 1) {
   // The chip type's own layout: it stops the decode of a chip type without one, and must put
   // every field where the decode of its family reads it.
   std::array<U8, kLemEntryBytes> image{};
@@ -130,15 +129,15 @@ VornMacPollRecordDecoder::VornMacPollRecordDecoder(Hardware::ChipType chipType,
   column_ = static_cast<U8>(column);
 
   for (U32 id = kMinSysPhyPortId; id <= kMaxSysPhyPortId; ++id) {
-    intfOfDest_[id] = vornStatus->intfOfSystemPhyPortId(static_cast<U16>(id));
+    intfOfDest_[id].intf = vornStatus->intfOfSystemPhyPortId(static_cast<U16>(id));
   }
   if (lagDestIdMapping) {
     // A LAG destination is looked up by kLagDestinationBits and the LAG id under the mask.
     for (const auto& [destId, lag] : lagDestIdMapping->destIdToLag()) {
       if (destId <= kMaxSysPhyPortId) {
-        intfOfDest_[destId] = &lag;
+        intfOfDest_[destId].intf = &lag;
       } else if ((destId & ~lagIdMask_) == Hardware::Vorn::kLagDestinationBits) {
-        intfOfDest_[kFirstLagSlot + (destId & lagIdMask_)] = &lag;
+        intfOfDest_[kFirstLagSlot + (destId & lagIdMask_)].intf = &lag;
       }
     }
   }
@@ -215,20 +214,19 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
   } else if ((payload & kLagBit) != 0) {
     const U32 lagId = lagIdMask_ & l19;
     e.destId = DestinationId(l16, idTypeOf(DestIdType::lag));
-    const U32 slot = kFirstLagSlot + lagId;
-    VornMacIntfName::Supply& names = namesOfDest_[slot];
-    if (names.empty() && !namesMade(slot)) [[unlikely]]
+    DestIntf& lag = intfOfDest_[kFirstLagSlot + lagId];
+    if (lag.intf == nullptr) [[unlikely]]
       return skipLag(lagId, e.destId);
-    names.handOut(e.intfName);
+    nameIs(e.intfName, lag);
   } else {
     const U32 id = static_cast<U32>(payload & kSysPhyPortIdMask);
     if (id - kMinSysPhyPortId > kMaxSysPhyPortId - kMinSysPhyPortId) [[unlikely]]
       return skipSysPort(l19, id);
     e.destId = DestinationId(id, idTypeOf(DestIdType::sysPort));
-    VornMacIntfName::Supply& names = namesOfDest_[id];
-    if (names.empty() && !namesMade(id)) [[unlikely]]
+    DestIntf& port = intfOfDest_[id];
+    if (port.intf == nullptr) [[unlikely]]
       return skipNoIntf(idx, e);
-    names.handOut(e.intfName);
+    nameIs(e.intfName, port);
   }
 
   if constexpr (kTraced) {
@@ -333,10 +331,9 @@ void VornMacPollRecordDecoder::decodeChunk(U8* chunk, U32 count, VornMacTable& t
   decodeChunkInto(chunk, count, out);
 }
 
-[[gnu::noinline, gnu::cold]] bool VornMacPollRecordDecoder::namesMade(U32 slot) {
-  if (intfOfDest_[slot] == nullptr) return false;
-  namesOfDest_[slot] = VornMacIntfName::Supply(VornMacIntfName(*intfOfDest_[slot]));
-  return true;
+[[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::firstNameIs(VornMacIntfName& name, DestIntf& d) {
+  d.name = VornMacIntfName(*d.intf);
+  name = d.name;
 }
 
 [[gnu::noinline, gnu::cold]] bool VornMacPollRecordDecoder::skipVlan(U32 vlan) const {

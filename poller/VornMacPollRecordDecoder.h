@@ -129,9 +129,18 @@ class VornMacPollRecordDecoder {
     return (low | middle | high) == 0;
   }
 
-  // The names of the destination of that slot of intfOfDest_, made at the first record on it;
-  // false when it has no interface.
-  bool namesMade(U32 slot);
+  // A destination's interface, and its shared name, made at the first record on it.
+  struct DestIntf {
+    const Ovix::IntfId* intf = nullptr;
+    VornMacIntfName name;
+  };
+  // name becomes the destination's name; the first record on it makes that.
+  void nameIs(VornMacIntfName& name, DestIntf& d) {
+    if (d.name.empty()) [[unlikely]]
+      return firstNameIs(name, d);
+    name = d.name;
+  }
+  static void firstNameIs(VornMacIntfName& name, DestIntf& d);
   template <bool kTraced>
   void fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow, U64 hash);
   // Whether the router MAC table may hold a key of that hash (VornMacEntryMap::hashOf): false
@@ -169,10 +178,7 @@ class VornMacPollRecordDecoder {
   // By system port id (0 to 4095), then by LAG id: the LAG of destIdToLag, else for a system
   // port id the chip status's interface of that port; none when neither names one. Points into
   // the mapping and the status, which a decode does not change.
-  std::vector<const Ovix::IntfId*> intfOfDest_;
-  // By the same slots, each destination's names, made at the first record on it: the only
-  // per-destination data a record reads once they are made.
-  std::vector<VornMacIntfName::Supply> namesOfDest_;
+  std::vector<DestIntf> intfOfDest_;
   // Every age status, made once: an age status checks its range where it is made.
   std::array<AgeStatus, AgeStatus::kMax + 1> ageStatuses_;
   VornMacIntfName router_{Ovix::IntfId("Router")};
