@@ -204,7 +204,7 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
   const U32 l16 = static_cast<U32>(payload & 0xFFFF);
   const U32 l19 = static_cast<U32>(payload & 0x7FFFF);
   if (field<kP[fecBit]>(record) != 0) {
-    fecDestinationIs<kTraced>(e, static_cast<U32>(payload & kFecIndexMask), typeRow, hash);
+    fecDestinationIs<kTraced>(e, static_cast<U32>(payload & kFecIndexMask), typeRow);
   } else if (l16 == kDropDestination) {
     e.destId = DestinationId(kDropDestination, idTypeOf(DestIdType::drop));
     e.intfName = VornMacIntfName();
@@ -241,10 +241,11 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
 // A FEC destination: a router MAC's (the router, or the CPU while routing is off), the receive
 // FEC's (the CPU), else a remote host's behind the VXLAN tunnel.
 template <bool kTraced>
-[[gnu::noinline]] void VornMacPollRecordDecoder::fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow,
-                                                                 U64 hash) {
+[[gnu::noinline]] void VornMacPollRecordDecoder::fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow) {
   e.destId = DestinationId(index, idTypeOf(DestIdType::fec));
-  if (mayBeRouterMac(hash) && routerMacTable_->macEntry(e.key) != nullptr) {
+  // The key's hash is made again here, so that a decode that keeps no hash makes none.
+  if (mayBeRouterMac(VornMacEntryMap<VornMacTableEntry>::hashOf(e.key)) &&
+      routerMacTable_->macEntry(e.key) != nullptr) {
     if constexpr (kTraced) QTRACE(trace_, 9, "Found Router MAC address for vlan: " << e.key.vlanId);
     e.intfName = routerInterfaceIsRouter() ? router_ : cpu_;
   } else if (index == receiveFecIndex_) {

@@ -142,7 +142,7 @@ class VornMacPollRecordDecoder {
   }
   static void firstNameIs(VornMacIntfName& name, DestIntf& d);
   template <bool kTraced>
-  void fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow, U64 hash);
+  void fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow);
   // Whether the router MAC table may hold a key of that hash (VornMacEntryMap::hashOf): false
   // for most keys that it does not hold, so that most remote hosts' records skip its look-up.
   bool mayBeRouterMac(U64 hash) {
