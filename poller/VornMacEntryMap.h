@@ -121,15 +121,16 @@ class VornMacEntryMap {
   static constexpr U64 hashOfFields(U64 mac, U32 vlanId) { return Index::hashOfFields(mac, vlanId); }
 
   // How many members behind the newest a fill indexes.
-  static constexpr U32 kFillLag = 32;
+  static constexpr U32 kFillLag = 16;
 
   // A bulk fill, for a map whose changes nobody watches now: members are made in place, in
-  // order, and each is indexed kFillLag members after it was kept, when the index slot that
-  // was fetched for it then has arrived (its hash waits in a ring meanwhile). A later member of
-  // a key already held replaces the earlier one in its place, as set() would. Between
-  // fillStart() and fillDone() the map is only filled, through the Filler. A Filler is plain
-  // data: a filling loop keeps its own copy, so that the loop's other stores, through byte
-  // pointers that may point anywhere, do not make the compiler reload it at each member.
+  // order, and each is indexed kFillLag members after it was kept, when the index slots that
+  // were fetched for it (the window of a wide probe, which may span two cache lines) have
+  // arrived (its hash waits in a ring meanwhile). A later member of a key already held
+  // replaces the earlier one in its place, as set() would. Between fillStart() and fillDone()
+  // the map is only filled, through the Filler. A Filler is plain data: a filling loop keeps
+  // its own copy, so that the loop's other stores, through byte pointers that may point
+  // anywhere, do not make the compiler reload it at each member.
   class Filler {
    public:
     // Room for n more members. It may move the members made so far, so a loop calls it before
@@ -143,7 +144,7 @@ class VornMacEntryMap {
       // The oldest waiting member leaves the ring before the newest takes its place.
       if (n - indexed_ == kFillLag) index(indexed_++);
       hashes_[n % kFillLag] = hash;
-      slots_.prefetch(hash);
+      slots_.prefetchWide(hash);
       ++next_;
     }
     // The member made last is not one.
@@ -154,7 +155,7 @@ class VornMacEntryMap {
     [[gnu::always_inline]] void index(U32 position) {
       const U64 hash = hashes_[position % kFillLag];
       const V* const base = base_;
-      const U32 slot = slots_.probe(base[position].key, hash, [base](U32 p) -> const Key& { return base[p].key; });
+      const U32 slot = slots_.probeWide(base[position].key, hash, [base](U32 p) -> const Key& { return base[p].key; });
       if (slots_.used(slot)) [[unlikely]] {
         map_->fillRepeat(position, slots_.positionAt(slot));
       } else {

@@ -149,6 +149,18 @@ bool VornMacPollRecordDecoder::routerInterfaceIsRouter() {
   return *routerIsRouter_;
 }
 
+[[gnu::noinline, gnu::cold]] void VornMacPollRecordDecoder::makeRouterMacBits() {
+  const std::size_t macs = routerMacTable_ ? routerMacTable_->macEntry().size() : 0;
+  const std::size_t bits = std::bit_ceil(std::max<std::size_t>(64, 16 * macs));
+  routerMacBitShift_ = 64 - static_cast<U32>(std::countr_zero(bits));
+  routerMacBits_.assign(bits / 64, 0);
+  if (macs == 0) return;
+  for (const auto& [key, entry] : routerMacTable_->macEntry()) {
+    const U64 bit = VornMacEntryMap<VornMacTableEntry>::hashOf(key) >> routerMacBitShift_;
+    routerMacBits_[bit / 64] |= U64{1} << (bit % 64);
+  }
+}
+
 std::optional<VornMacTableEntry> VornMacPollRecordDecoder::decode(const U8* record, U32 idx) {
   VornMacTableEntry e;
   if (!decodeInto(record, idx, e)) return std::nullopt;
@@ -231,7 +243,9 @@ bool VornMacPollRecordDecoder::decodeOn(const U8* __restrict record, U32 idx, Vo
 template <bool kTraced>
 [[gnu::noinline]] void VornMacPollRecordDecoder::fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow) {
   e.destId = DestinationId(index, idTypeOf(DestIdType::fec));
-  if (routerMacTable_ && routerMacTable_->macEntry(e.key) != nullptr) {
+  // The key's hash is made again here, so that a decode that keeps no hash makes none.
+  if (mayBeRouterMac(VornMacEntryMap<VornMacTableEntry>::hashOf(e.key)) &&
+      routerMacTable_->macEntry(e.key) != nullptr) {
     if constexpr (kTraced) QTRACE(trace_, 9, "Found Router MAC address for vlan: " << e.key.vlanId);
     e.intfName = routerInterfaceIsRouter() ? router_ : cpu_;
   } else if (index == receiveFecIndex_) {

@@ -143,6 +143,15 @@ class VornMacPollRecordDecoder {
   static void firstNameIs(VornMacIntfName& name, DestIntf& d);
   template <bool kTraced>
   void fecDestinationIs(VornMacTableEntry& e, U32 index, U32 typeRow);
+  // Whether the router MAC table may hold a key of that hash (VornMacEntryMap::hashOf): false
+  // for most keys that it does not hold, so that most remote hosts' records skip its look-up.
+  bool mayBeRouterMac(U64 hash) {
+    if (routerMacBits_.empty()) [[unlikely]]
+      makeRouterMacBits();
+    const U64 bit = hash >> routerMacBitShift_;
+    return (routerMacBits_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+  void makeRouterMacBits();
   // The skipped records: each traces, logs and records its flush request as it must.
   bool skipVlan(U32 vlan) const;
   bool skipLag(U32 lagId, const Hardware::Vorn::DestinationId& destId) const;
@@ -161,6 +170,11 @@ class VornMacPollRecordDecoder {
   U32 lagIdMask_;
   U32 maxLagId_;
   std::optional<bool> routerIsRouter_;  // routingEnabled, read at the first router MAC
+  // By the highest bits of a key's hash, whether a router MAC's key has them: at least 16 bits
+  // for each router MAC, made at the first FEC record from the router MAC table, which a decode
+  // does not change.
+  std::vector<U64> routerMacBits_;
+  U32 routerMacBitShift_ = 64;
   // By system port id (0 to 4095), then by LAG id: the LAG of destIdToLag, else for a system
   // port id the chip status's interface of that port; none when neither names one. Points into
   // the mapping and the status, which a decode does not change.

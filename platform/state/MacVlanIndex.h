@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -82,6 +85,16 @@ class BasicMacVlanIndex {
       __builtin_prefetch(slot, 0, 3);
 #endif
     }
+    // The same for the whole window of probeWide(), which may reach into the next line.
+    void prefetchWide(U64 hash) const {
+      const U32* slot = at + homeOf(hash);
+#if defined(__x86_64__)
+      asm volatile("prefetcht0 (%0)\n\tprefetcht0 %c1(%0)" : : "r"(slot), "i"(4 * (kWindow - 1)));
+#else
+      __builtin_prefetch(slot, 0, 3);
+      __builtin_prefetch(slot + kWindow - 1, 0, 3);
+#endif
+    }
     // The slot holding k, else the empty slot where k would go.
     template <class KeyAt>
     U32 probe(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
@@ -91,6 +104,39 @@ class BasicMacVlanIndex {
         if ((at[slot] & ~mask) == tag && sameKey(keyAt(positionAt(slot)), k)) break;
       }
       return slot;
+    }
+    // The same: an empty home slot at once, else the kWindow slots from the home compared at
+    // once where they do not wrap, so that the probe branches only at a slot whose tag
+    // matches, and not on the length of the run of used slots, which a fill of a nearly full
+    // index at random cannot foresee. Four slots: a wider window saves more on keys at random
+    // but costs keys that lie in order, whose runs the plain probe foresees.
+    static constexpr U32 kWindow = 4;
+    template <class KeyAt>
+    [[gnu::always_inline]] U32 probeWide(const MacVlanPair& k, U64 hash, KeyAt&& keyAt) const {
+#if defined(__SSE2__)
+      const U32 home = homeOf(hash);
+      if (at[home] == 0) return home;
+      if (home + kWindow <= mask + 1) [[likely]] {
+        const U32 tag = tagOfHash(hash);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i tags = _mm_set1_epi32(static_cast<int>(tag));
+        const __m128i tagBits = _mm_set1_epi32(static_cast<int>(~mask));
+        U32 empty = 0;
+        U32 sameTag = 0;
+        for (U32 q = 0; q < kWindow / 4; ++q) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + home + 4 * q));
+          const __m128i e = _mm_cmpeq_epi32(v, zero);
+          const __m128i t = _mm_andnot_si128(e, _mm_cmpeq_epi32(_mm_and_si128(v, tagBits), tags));
+          empty |= static_cast<U32>(_mm_movemask_ps(_mm_castsi128_ps(e))) << (4 * q);
+          sameTag |= static_cast<U32>(_mm_movemask_ps(_mm_castsi128_ps(t))) << (4 * q);
+        }
+        // The used slots before the first empty one whose tags match.
+        const U32 candidates = sameTag & ((empty & (0 - empty)) - 1);
+        if (candidates == 0 && empty != 0) [[likely]]
+          return home + static_cast<U32>(__builtin_ctz(empty));
+      }
+#endif
+      return probe(k, hash, keyAt);
     }
     // Puts a key of that hash at an empty slot that probe() returned.
     void put(U32 slot, U64 hash, U32 position) const { at[slot] = tagOfHash(hash) | (position + 1); }
