@@ -111,14 +111,14 @@ void DiffModel::apply(const Op& op) {
     case OpKind::quiesce:
       if (detached_ != 0) {
         synchronise();
-        download(detached_, false);
+        download(detached_);
       }
       synchronise();
       break;
     case OpKind::attach:
       if (detached_ == 0) break;
       synchronise();
-      download(detached_, false);
+      download(detached_);
       break;
     case OpKind::detach:
       if (detached_ != 0) break;
@@ -127,7 +127,7 @@ void DiffModel::apply(const Op& op) {
       break;
     case OpKind::redownload:
       synchronise();
-      download(op.chip, true);
+      download(op.chip);
       break;
     case OpKind::parity:
       // The recovery writes the shadow's entries back and removes what software never wrote;
@@ -260,12 +260,11 @@ void DiffModel::synchronise() {
   if (detached_ != kUpdaterChip) shadowLearned_ = learned_[0];
 }
 
-// A download writes every entry of the shadow over what the chip holds (nothing, when its
-// table was cleared), the learned hosts the polls brought in too, afresh; the rewrite after it
-// keeps them.
-void DiffModel::download(U8 chip, bool cleared) {
+// A download writes every entry of the shadow over what the chip holds, the learned hosts the
+// polls brought in too, afresh; the rewrite after it keeps them, and its sweep removes the
+// software entries the shadow does not hold.
+void DiffModel::download(U8 chip) {
   auto& held = learned_[chip - 1];
-  if (cleared) held.clear();
   for (const auto& [key, intf] : statics_) held.erase(key);
   for (const auto& [key, l] : shadowLearned_) {
     if (l.fec != 0) continue;
@@ -302,7 +301,8 @@ void DiffModel::flush(const Op& f, U32 lag) {
 
 TableView DiffModel::expected() const {
   TableView v;
-  for (const char* t : {"chip1", "chip2", "shadow", "macTableIn", "routerMacTable"}) v[t];
+  // No ring has anything outstanding and no flush traversal ran with the OLP on.
+  for (const char* t : {"chip1", "chip2", "shadow", "macTableIn", "routerMacTable", "rings", "flushTraversals"}) v[t];
   // A router MAC (the bridge MAC or a union entry of VLAN 0 or V) in every configured VLAN V
   // with "Cpu", to the receive FEC, behind "Router" as routing is on; the shadow follows the
   // router MAC table, and the poll brings the entry into macTableIn.

@@ -26,7 +26,7 @@ class DiffModel {
   void flush(const Op& f, U32 lag);
   void agingPass();
   void synchronise();
-  void download(U8 chip, bool cleared);
+  void download(U8 chip);
   void reprogramPeerHosts();
   bool stalePeerHosts() const;
 

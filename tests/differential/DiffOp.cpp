@@ -51,6 +51,7 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     case OpKind::release:
       return os << " " << op.arg;
     case OpKind::redownload:
+      return os << " chip " << unsigned{op.chip} << " stray host " << unsigned{op.host} << " vlan " << op.vlan;
     case OpKind::detach:
       return os << " chip " << unsigned{op.chip};
     case OpKind::learnLag:
@@ -130,6 +131,8 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         op.arg = std::uniform_int_distribution<U32>(1, 3)(rng);
         break;
       case OpKind::redownload:
+        op.host = pick(rng, kStrayHosts);
+        [[fallthrough]];
       case OpKind::detach:
         op.chip = static_cast<U8>(std::uniform_int_distribution<int>(1, 2)(rng));
         break;

@@ -27,7 +27,7 @@ enum class OpKind : U8 {
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
-  redownload,  // a chip's table cleared and its coprocessor downloaded again: the agent rewrites it
+  redownload,  // a stray software entry put on a chip, its coprocessor downloaded again: the agent rewrites it
   detach,      // a chip's coprocessor detached, when no other is
   attach,      // the detached coprocessor attached again (a new download generation)
   learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
@@ -63,8 +63,9 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // when a flush runs once completions are held is timing too.
 //
 // A coprocessor that is detached takes no commands: the agent sends its work to the chips
-// still attached, and a download when it comes back writes the shadow over the chip (over a
-// cleared table for a re-download). So an aging pass or a static write does not reach a
+// still attached, and a download when it comes back writes the shadow over the chip and
+// sweeps out the software entries the shadow does not hold (a re-download finds a stray one
+// there). So an aging pass or a static write does not reach a
 // detached chip, and a parity error on it is recovered by that download only. Detaching,
 // attaching, re-downloading and LAG membership changes happen at a quiescent point (the
 // shadow then holds what the updater learned; whether a poll saw a host before a port joined

@@ -1,5 +1,7 @@
 #include "tests/differential/DiffRunner.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <set>
 #include <sstream>
@@ -38,7 +40,25 @@ std::string chipRow(const Sim::SimMacEntry& e) {
   return os.str();
 }
 
-TableView agentView(const DiffWorld& w) {
+// The traversals that dropped entries on each chip since the last quiescent point, but for the
+// sweeps of a download's or a parity recovery's rewrite, which run outside the flush chain with
+// the OLP as the chip has it: those left are the flushes'.
+struct FlushTraversals {
+  // Takes what the chips recorded so far.
+  void keep(DiffWorld& w) {
+    for (const U8 fap : {kUpdater, kOtherChip}) {
+      Sim::SimFlushDbState& state = w.sim.chip(fap).flushDbState();
+      auto& held = kept[fap - 1];
+      held.insert(held.end(), state.flushTraversals().begin(), state.flushTraversals().end());
+      state.flushTraversalsDelAll();
+    }
+  }
+  // Drops what a chip recorded since the last keep.
+  static void forget(DiffWorld& w, U8 fap) { w.sim.chip(fap).flushDbState().flushTraversalsDelAll(); }
+  std::array<std::vector<Sim::SimFlushDbState::FlushTraversal>, 2> kept;
+};
+
+TableView agentView(const DiffWorld& w, const FlushTraversals& flushes) {
   TableView v;
   for (const U8 fap : {kUpdater, kOtherChip}) {
     auto& rows = v["chip" + std::to_string(fap)];
@@ -55,6 +75,33 @@ TableView agentView(const DiffWorld& w) {
     std::ostringstream os;
     os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
     router.insert(os.str());
+  }
+  // Every ring with anything outstanding: enqueued batches not completed, completions not
+  // acknowledged or not drained, commands not completed, batches not taken.
+  auto& rings = v["rings"];
+  for (const auto& pair : w.agentSm->cmdRingSm()->configStatus()->pairs()) {
+    const SchanAccel::CmdRingConfig& c = *pair.config;
+    const U64 completed = pair.status ? pair.status->completedVersion() : 0;
+    const bool drained = !pair.status || pair.status->cmdsCompleted().empty();
+    if (c.enqueueVersion() == completed && c.completedVersionAck() == completed && drained &&
+        c.outstandingCmds() == 0 && !c.hasQueuedCmdBatch()) {
+      continue;
+    }
+    std::ostringstream os;
+    os << c.name() << " enqueued " << c.enqueueVersion() << " completed " << completed << " acknowledged "
+       << c.completedVersionAck() << (drained ? "" : " undrained") << " outstanding " << c.outstandingCmds()
+       << (c.hasQueuedCmdBatch() ? " queued" : "");
+    rings.insert(os.str());
+  }
+  // Every flush traversal since the last quiescent point that ran with the OLP on.
+  auto& olp = v["flushTraversals"];
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    const auto& traversals = flushes.kept[fap - 1];
+    const auto on = std::count_if(traversals.begin(), traversals.end(), [](const auto& t) { return t.olpEnabled; });
+    if (on != 0) {
+      olp.insert("chip" + std::to_string(fap) + " " + std::to_string(on) + " of " + std::to_string(traversals.size()) +
+                 " traversals with the OLP on");
+    }
   }
   auto& in = v["macTableIn"];
   for (const auto& [k, e] : w.agentSm->macTableIn()->macEntry()) {
@@ -94,6 +141,15 @@ void synchronise(DiffWorld& w) {
   w.run();
   w.nextPoll();
   w.nextPoll();
+}
+
+// A download of a chip's coprocessor, and the rewrite from the shadow a quantum later, whose
+// sweep is forgotten.
+void downloadAndRewrite(DiffWorld& w, U8 fap, FlushTraversals& traversals) {
+  traversals.keep(w);
+  w.download(fap);
+  DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+  FlushTraversals::forget(w, fap);
 }
 
 // The chip whose coprocessor is detached; 0 when none is.
@@ -189,7 +245,7 @@ struct SinceQuiesce {
   std::set<Mlag::HostEntryKey> peerHosts;
 };
 
-void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
+void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversals& traversals) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
   since.peerHosts.merge(shadowPeerHosts(w));
   switch (op.kind) {
@@ -251,7 +307,10 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
     case OpKind::parity:
       if (!since.peerHosts.empty()) break;
       damage(w, op);
+      traversals.keep(w);
       w.parityInterrupt(op.chip);
+      // The recovery's sweep runs on the main ring at once, outside the flush chain.
+      traversals.forget(w, op.chip);
       break;
     case OpKind::lagDest:
       if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w, since.peerHosts)) break;
@@ -312,7 +371,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
     case OpKind::quiesce:
       if (const U8 fap = detachedChip(w)) {
         synchronise(w);
-        w.download(fap);
+        downloadAndRewrite(w, fap, traversals);
       }
       synchronise(w);
       since = SinceQuiesce{};
@@ -344,12 +403,15 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       break;
     }
     case OpKind::redownload:
-      // At a quiescent point, so that the shadow holds what the updater learned.
+      // At a quiescent point, so that the shadow holds what the updater learned. The chip keeps
+      // what it holds, a software entry the agent never wrote among it, which the download's
+      // sweep removes.
       synchronise(w);
       since = SinceQuiesce{};
-      w.sim.chip(op.chip).entryDelAll();
-      w.download(op.chip);
-      DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      w.sim.chip(op.chip).entryIs(PollTest::simEntry(
+          w.sim.chip(op.chip).chipType(),
+          PollTest::Record{MacAddrTest::mac(op.host), op.vlan, kStrayPort, false, true, false, true, false, 0}));
+      downloadAndRewrite(w, op.chip, traversals);
       break;
     case OpKind::detach:
       if (detachedChip(w) != 0) break;
@@ -361,14 +423,14 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       if (const U8 fap = detachedChip(w)) {
         synchronise(w);
         since = SinceQuiesce{};
-        w.download(fap);
         // The rewrite from the shadow comes a quantum later: at the attachment, not after the
         // operations that follow it.
-        DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+        downloadAndRewrite(w, fap, traversals);
       }
       break;
   }
   w.run();
+  traversals.keep(w);
 }
 
 }  // namespace
@@ -381,12 +443,16 @@ RunResult runOps(const std::vector<Op>& ops) {
     DiffWorld w;
     DiffModel model;
     SinceQuiesce since;
+    FlushTraversals traversals;
+    // The start's rewrite swept the chips outside the flush chain.
+    for (const U8 fap : {kUpdater, kOtherChip}) FlushTraversals::forget(w, fap);
     for (; step < ops.size(); ++step) {
-      applyToWorld(w, ops[step], since);
+      applyToWorld(w, ops[step], since, traversals);
       model.apply(ops[step]);
       if (ops[step].kind != OpKind::quiesce) continue;
-      const std::string d = differenceOf(agentView(w), model.expected());
+      const std::string d = differenceOf(agentView(w, traversals), model.expected());
       if (!d.empty()) return RunResult{false, step, d};
+      traversals = FlushTraversals{};
     }
   } catch (const std::exception& e) {
     return RunResult{false, step, std::string("  stopped: ") + e.what() + "\n"};
