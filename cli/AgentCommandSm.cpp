@@ -35,6 +35,7 @@ AgentCommandSm::AgentCommandSm(const Qor::Ptr<Qor::Dir>& cliRequestDir,
 }
 
 AgentCommandSm::~AgentCommandSm() {
+  reportWriters_.clear();
   qorPollHelper_.reset();
   qorCmdRingStatus_.reset();
   if (pendingCliRequest_) closeStoredSockets(*pendingCliRequest_);
@@ -89,7 +90,8 @@ void AgentCommandSm::handleHwTablePollResponse() {
 }
 
 void AgentCommandSm::processPendingRequest() {
-  while (pendingCliRequest_->cliContextCount() != 0) {
+  // A request resumed now would be parked again, behind those parked after it.
+  while (pendingCliRequest_->cliContextCount() != 0 && !vornMactCliCallback_->mustPark()) {
     const VornMactCliContext parked = pendingCliRequest_->cliContext().begin()->second;
     QTRACE(cliTrace(), 5,
            "processPendingRequest" << " process pending req: " << parked.cmdVersion
@@ -105,15 +107,44 @@ void AgentCommandSm::processPendingRequest() {
 }
 
 void AgentCommandSm::doShowMact(const VornMactCliContext& context) {
-  CliSocketWriter out(int(context.socket));
   const MactCmdType pollType = pollHelper_->pollerStatus() ? pollHelper_->pollerStatus()->currPollType() : cliPollAll_;
-  CliMacTableReport(macTablePoller_, bridgingStatus_, vornStatus_, vornCliConfig_).write(context, pollType, out);
-  out.close();
-  if (out.failed()) {
-    QTRACE(cliTrace(), 2,
-           "doShowMact" << ": connection " << context.socket << " lost after " << out.bytesSent() << " bytes"
-                        << (out.waitBudgetSpent() ? ", the requester did not read" : ""));
+  std::string text =
+      CliMacTableReport(macTablePoller_, bridgingStatus_, vornStatus_, vornCliConfig_).text(context, pollType);
+  const U64 delivery = ++deliveryCount_;
+  auto writer = std::make_unique<CliSocketWriter>(this, int(context.socket), std::move(text),
+                                                  [this, delivery] { handleReportDelivered(delivery); });
+  if (writer->start()) {
+    traceLostConnection(*writer);
+    return;
   }
+  QTRACE(cliTrace(), 5,
+         "doShowMact" << ": delivery " << delivery << " to connection " << context.socket << " goes on, "
+                      << writer->bytesSent() << " of " << writer->bytesTotal() << " bytes sent");
+  reportWriters_.emplace(delivery, std::move(writer));
+}
+
+void AgentCommandSm::handleReportDelivered(U64 delivery) {
+  QTRACE(cliTrace(), 5, "AgentCommandSm::" << "handleReportDelivered " << delivery);
+  const auto it = reportWriters_.find(delivery);
+  if (it == reportWriters_.end()) return;
+  traceLostConnection(*it->second);
+  // The writer is running the call that brought us here; nothing touches it after.
+  reportWriters_.erase(it);
+  processPendingRequest();
+}
+
+std::size_t AgentCommandSm::reportBytesHeld() const {
+  std::size_t bytes = 0;
+  for (const auto& [delivery, writer] : reportWriters_) bytes += writer->bytesHeld();
+  return bytes;
+}
+
+void AgentCommandSm::traceLostConnection(const CliSocketWriter& writer) {
+  if (!writer.lost()) return;
+  QTRACE(cliTrace(), 2,
+         "doShowMact" << ": connection " << writer.connection() << " lost after " << writer.bytesSent() << " of "
+                      << writer.bytesTotal() << " bytes"
+                      << (writer.noProgress() ? ", the requester stopped reading" : ""));
 }
 
 U32 AgentCommandSm::pendingRequestCountInc() {

@@ -1,14 +1,18 @@
 // The diagnostic command machine: receives requests through the agent-command request
 // directory (its callback parses them and starts or parks their polls), follows the
 // diagnostic command ring through the diagnostic poll helper, and when a poll has been
-// decoded writes its request's report to the requester, closes the connection and resumes
-// parked requests until one has started a poll. It touches only its own ring, its own polled
-// table and the two request tables; the chip status, bridging status and CLI configuration
-// are read only.
+// decoded formats its request's report and hands it to a writer that delivers it from the
+// activity loop without waiting on the requester, then resumes parked requests until one has
+// started a poll. At most kMaxReportsDelivering reports are held for delivery at once: while
+// that many are, requests stay parked, and they resume, oldest first, when a delivery ends.
+// It touches only its own ring, its own polled table and the two request tables; the chip
+// status, bridging status and CLI configuration are read only.
 #pragma once
 
+#include <map>
 #include <memory>
 
+#include "cli/CliSocketWriter.h"
 #include "cli/VornMactCliCallback.h"
 #include "cli/VornMactCliRequest.h"
 #include "cli/VornMactCliResponse.h"
@@ -31,6 +35,8 @@ class AgentCommandSm : public Qor::PtrInterface {
   static constexpr const char* kMacTablePollerName = "cliMacTablePoller";
   // Set (to anything): completed diagnostic polls are not answered.
   static constexpr const char* kCliCmdTestEnvVar = "VORNMACT_CLI_CMD_TEST";
+  // Reports held for delivery at most at once (a full table's report is about 57 MB).
+  static constexpr std::size_t kMaxReportsDelivering = 2;
 
   AgentCommandSm(const Qor::Ptr<Qor::Dir>& cliRequestDir,
                  const Qor::Ptr<Agent::AgentCommandRequestStatus>& cliRequestStatus,
@@ -57,14 +63,23 @@ class AgentCommandSm : public Qor::PtrInterface {
   void handleCmdRingStatus();
   // The poll helper decoded a poll: answers the request it belongs to.
   void handleHwTablePollResponse();
-  // Resumes parked requests, oldest first, until one has started a poll or none is left.
+  // Resumes parked requests, oldest first, while a request would not be parked, until one has
+  // started a poll or none is left.
   void processPendingRequest();
-  // Writes the report of a running request to its requester and closes the connection.
+  // Formats the report of a running request, empties the polled table and starts delivering
+  // the report to the requester; the connection is closed when the delivery ends.
   void doShowMact(const VornMactCliContext& context);
+  // A delivery that went on from the loop has ended: its writer and text go, and parked
+  // requests resume.
+  void handleReportDelivered(U64 delivery);
 
   // The next parked request's sequence number: never 0 and never one still parked.
   U32 pendingRequestCountInc();
   U32 pendingRequestCount() const { return pendingRequestCount_; }
+  std::size_t reportsDelivering() const { return reportWriters_.size(); }
+  bool reportDeliveryFull() const { return reportWriters_.size() >= kMaxReportsDelivering; }
+  // The memory held for the texts of the reports being delivered.
+  std::size_t reportBytesHeld() const;
   bool initialized() const { return initialized_; }
 
   const Qor::Ptr<Qor::Dir>& cliRequestDir() const { return cliRequestDir_; }
@@ -103,6 +118,7 @@ class AgentCommandSm : public Qor::PtrInterface {
 
   // Closes the connections of requests nobody will answer any more.
   void closeStoredSockets(VornMactCliContextTable& table);
+  static void traceLostConnection(const CliSocketWriter& writer);
 
   Qor::Ptr<Qor::Dir> cliRequestDir_;
   Qor::Ptr<Agent::AgentCommandRequestStatus> cliRequestStatus_;
@@ -121,6 +137,9 @@ class AgentCommandSm : public Qor::PtrInterface {
   Qor::Ptr<VornMactCliCallback> vornMactCliCallback_;
   Qor::Ptr<VornMactCliRequest> pendingCliRequest_;
   U32 pendingRequestCount_ = 0;
+  // Deliveries under way, by number, oldest first.
+  std::map<U64, std::unique_ptr<CliSocketWriter>> reportWriters_;
+  U64 deliveryCount_ = 0;
   bool initialized_ = false;
 };
 

@@ -19,6 +19,8 @@ constexpr std::string_view kTableHeader =
     "| FID |         MAC       |    Type    |    Val  |Stt|Dyn| Drp| Name  |\n"
     "|---------------------------------------------------------------------|\n";
 constexpr std::string_view kTableClosing = " ---------------------------------------------------------------------\n";
+// A table row of a two-digit port or LAG name and a FID of up to four digits.
+constexpr std::size_t kUsualRowBytes = 74;
 
 // The two halves of a comparison: text before the first row, after the last one, or instead
 // of rows when there are none.
@@ -58,17 +60,17 @@ constexpr CliSectionText kMissingSection{
 
 class CliSection {
  public:
-  CliSection(const CliSectionText& text, CliSocketWriter& out) : text_(text), out_(out) {}
+  CliSection(const CliSectionText& text, std::string& out) : text_(text), out_(out) {}
   void row(std::string_view row) {
-    if (!opened_) out_.write(text_.opening);
+    if (!opened_) out_.append(text_.opening);
     opened_ = true;
-    out_.write(row);
+    out_.append(row);
   }
-  void end() { out_.write(opened_ ? text_.closing : text_.none); }
+  void end() { out_.append(opened_ ? text_.closing : text_.none); }
 
  private:
   const CliSectionText& text_;
-  CliSocketWriter& out_;
+  std::string& out_;
   bool opened_ = false;
 };
 
@@ -204,9 +206,12 @@ CliMacTableReport::CliMacTableReport(const Qor::Ptr<VornMacTable>& macTable,
                                      const Qor::Ptr<const Hardware::Vorn::CliConfig>& vornCliConfig)
     : macTable_(macTable), bridgingStatus_(bridgingStatus), vornStatus_(vornStatus), vornCliConfig_(vornCliConfig) {}
 
-void CliMacTableReport::write(const VornMactCliContext& context, MactCmdType pollType, CliSocketWriter& out) const {
+std::string CliMacTableReport::text(const VornMactCliContext& context, MactCmdType pollType) const {
   QTRACE(cliTrace(), 5, "doShowMact");
-  out.write(context.switchName);
+  std::string out;
+  // Room for a row of usual width per entry, so that a large report is not copied as it grows.
+  out.reserve(kTableHeader.size() + kTableClosing.size() + 256 + macTable_->macEntry().size() * kUsualRowBytes);
+  out.append(context.switchName);
   writePollingLines(context, out);
   if (cliReportKind(context.command) == CliReportKind::diff) {
     writeDiff(pollType, out);
@@ -214,9 +219,10 @@ void CliMacTableReport::write(const VornMactCliContext& context, MactCmdType pol
     writeTable(context, out);
   }
   macTable_->macEntryDelAll();
+  return out;
 }
 
-void CliMacTableReport::writePollingLines(const VornMactCliContext& context, CliSocketWriter& out) const {
+void CliMacTableReport::writePollingLines(const VornMactCliContext& context, std::string& out) const {
   if (!vornStatus_->portMapValid()) return;
   const std::string& slot = vornStatus_->macTableUpdater();
   // A slot the slot information does not list names no updater chip; a chip of FAP type 1 is
@@ -226,45 +232,39 @@ void CliMacTableReport::writePollingLines(const VornMactCliContext& context, Cli
   if (vornStatus_->fapName(static_cast<U8>(*chipId & 0xFF)) != context.switchName) return;
   char interval[64];
   std::snprintf(interval, sizeof interval, "%.2f", vornCliConfig_->hwMacTablePollingInterval());
-  out.write(": Mac Table Poller");
-  out.write("\n");
-  out.write("Hardware Mac Table Polling Interval (sec) : ");
-  out.write(interval);
+  out.append(": Mac Table Poller");
+  out.append("\n");
+  out.append("Hardware Mac Table Polling Interval (sec) : ");
+  out.append(interval);
 }
 
-void CliMacTableReport::writeTable(const VornMactCliContext& context, CliSocketWriter& out) const {
-  out.write(kTableHeader);
+void CliMacTableReport::writeTable(const VornMactCliContext& context, std::string& out) const {
+  out.append(kTableHeader);
   if (macTable_->incomplete()) {
-    out.write(kIncompleteText);
-    out.write("\n");
+    out.append(kIncompleteText);
+    out.append("\n");
   }
   const CliReportKind kind = cliReportKind(context.command);
   if (kind == CliReportKind::table || kind == CliReportKind::filtered) {
     const CliReportFilters filters = cliReportFilters(context.command);
-    std::string row;
     for (const auto& [key, entry] : macTable_->macEntry()) {
-      if (out.failed()) break;  // the requester lost its connection: the rest is dropped
-      if (!passesFilters(entry, filters)) continue;
-      row.clear();
-      tableRow(row, entry);
-      out.write(row);
+      if (passesFilters(entry, filters)) tableRow(out, entry);
     }
   }
-  out.write(kTableClosing);
+  out.append(kTableClosing);
 }
 
-void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) const {
+void CliMacTableReport::writeDiff(MactCmdType pollType, std::string& out) const {
   if (macTable_->incomplete()) {
     // Without the chip's content there is nothing to compare in either direction.
-    out.write("\n");
-    out.write(kIncompleteText);
-    out.write("\n");
+    out.append("\n");
+    out.append(kIncompleteText);
+    out.append("\n");
     return;
   }
   std::string row;
   CliSection mismatches(kMismatchSection, out);
   for (const auto& [key, entry] : macTable_->macEntry()) {
-    if (out.failed()) return;
     const Bridging::LearnedHost* sw = softwareHost(entry);
     const bool matches =
         sw != nullptr && sw->intf == entry.intfName && findEntryType(sw->entryType) == hardwareWord(entry);
@@ -279,7 +279,6 @@ void CliMacTableReport::writeDiff(MactCmdType pollType, CliSocketWriter& out) co
   for (const auto& [fid, fdb] : bridgingStatus_->fdbStatus()) {
     if (!fdb) continue;
     for (const auto& [mac, host] : fdb->learnedHost()) {
-      if (out.failed()) return;
       if (!isInPolledClass(pollType) || macTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
       row.clear();
       softwareRow(row, fid, host);

@@ -6,13 +6,12 @@
 // said to be so instead of being shown, or compared, as the chip's content.
 //
 // Text from the request or the tables is written as it is, never used as a format. The
-// polled table is empty when the report returns.
+// polled table is empty when the report's text has been formatted.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "cli/CliSocketWriter.h"
 #include "cli/VornMactCliContext.h"
 #include "commands/MactCmdType.h"
 #include "platform/state/BridgingStatus.h"
@@ -33,15 +32,15 @@ class CliMacTableReport {
                     const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                     const Qor::Ptr<const Hardware::Vorn::CliConfig>& vornCliConfig);
 
-  // Writes the report of context's command on out and empties the table; pollType is the
-  // class of entries the poll read (all, unicast or multicast), to which the comparison's
-  // software side is held.
-  void write(const VornMactCliContext& context, MactCmdType pollType, CliSocketWriter& out) const;
+  // The report of context's command, whole; empties the table. pollType is the class of
+  // entries the poll read (all, unicast or multicast), to which the comparison's software side
+  // is held.
+  std::string text(const VornMactCliContext& context, MactCmdType pollType) const;
 
  private:
-  void writePollingLines(const VornMactCliContext& context, CliSocketWriter& out) const;
-  void writeTable(const VornMactCliContext& context, CliSocketWriter& out) const;
-  void writeDiff(MactCmdType pollType, CliSocketWriter& out) const;
+  void writePollingLines(const VornMactCliContext& context, std::string& out) const;
+  void writeTable(const VornMactCliContext& context, std::string& out) const;
+  void writeDiff(MactCmdType pollType, std::string& out) const;
   // The learned host of an entry's MAC in its FID, or null.
   const Bridging::LearnedHost* softwareHost(const VornMacTableEntry& entry) const;
 

@@ -59,7 +59,7 @@ void VornMactCliCallback::handleCommand(U32 socket, const Qor::String8& text) {
     return;
   }
 
-  if (ringBusy()) {
+  if (mustPark()) {
     const std::size_t parked = pendingCliRequest_->cliContextCount();
     if (parked >= kMaxParkedRequests) {
       QTRACE(cliTrace(), 1, "handleCommand" << ": pending requests: " << parked << ", request rejected");
@@ -95,6 +95,8 @@ std::optional<SchanAccel::FapId> VornMactCliCallback::fapIdOf(const Qor::String8
   if (chipTypeOfFap(*vornStatus_, fap) == 0) return std::nullopt;
   return fap;
 }
+
+bool VornMactCliCallback::mustPark() const { return ringBusy() || agentCommandSm_->reportDeliveryFull(); }
 
 bool VornMactCliCallback::ringBusy() const {
   // A completed ring whose completion the poll helper has not decoded yet is busy too: a new

@@ -4,8 +4,9 @@
 // chip on the diagnostic ring. It owns the connection from the call on: every path ends with
 // the socket closed or stored in a context, also when a step throws.
 //
-// Bounds: a request longer than kMaxRequestBytes, or one that would be parked while
-// kMaxParkedRequests are parked already, is rejected.
+// A request is parked while the diagnostic ring is busy and while the command machine holds
+// the most reports it delivers at once. Bounds: a request longer than kMaxRequestBytes, or
+// one that would be parked while kMaxParkedRequests are parked already, is rejected.
 #pragma once
 
 #include <optional>
@@ -37,6 +38,8 @@ class VornMactCliCallback : public Agent::AgentCommandCallback {
   const char* fwkType() const override { return "Hardware::VornMact::VornMactCliCallback"; }
 
   void handleCommand(U32 socket, const Qor::String8& text) override;
+  // A request that comes now is parked: the ring is busy or no report can be held for it.
+  bool mustPark() const;
 
   const Qor::Ptr<SchanAccel::CmdRingConfig>& cmdRingConfig() const { return cmdRingConfig_; }
   const Qor::Ptr<VornMactCliResponse>& cliResponse() const { return cliResponse_; }

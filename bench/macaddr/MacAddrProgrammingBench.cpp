@@ -3,15 +3,14 @@
 // 10,000 calls as the agent's reactors would. Beside it, in the same run, the baseline of the
 // ring and chips alone: the same number of insert commands, built and enqueued directly.
 //
-// Counters: entries per second, and the peak heap bytes per pending key: the most the heap
-// grows while one chunk of keys waits in the pending table (read on the first chunk of each
-// round after the first, when macTableIn and the shadow already hold every key), divided by
-// the chunk. The pending table keeps its storage from one pass to the next, so beside that
-// figure stands what a fresh pending table takes for one chunk, per key.
+// Counters: entries per second, and the heap bytes a fresh pending table takes for one chunk
+// of writes, per key (the pending table keeps its storage from one pass to the next, so that
+// is what one chunk costs it). Each run's world is built and torn down outside the timing.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "commands/MactSchanCpuRequestMacAddCmd.h"
@@ -112,43 +111,39 @@ bool allProgrammed(const World& w, const Ovix::IntfId& lastIntf) {
   return w.macHostTable->hostEntry().empty();
 }
 
+// One run's loop and world (dropped before the loop), made and dropped outside the timing.
+struct Run {
+  explicit Run(U32 chips) : world(std::make_unique<World>(chips)) {}
+  LoopScope loop;
+  std::unique_ptr<World> world;
+};
+
 void BM_AddHostEndToEnd(benchmark::State& state) {
-  double peakBytesPerKey = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    LoopScope loop;
-    World w(static_cast<U32>(state.range(0)));
+    auto run = std::make_unique<Run>(static_cast<U32>(state.range(0)));
+    World& w = *run->world;
     state.ResumeTiming();
     Ovix::IntfId intf;
     for (U32 call = 0; call < kCalls; call += kChunk) {
       const U32 round = call / kKeys;
       // Each round moves every key, so that each write reaches the chips.
       intf = round % 2 == 0 ? "Ethernet1" : "Ethernet2";
-      // The heap is read on one chunk of each round, outside the timing.
-      const bool measured = round > 0 && call % kKeys == 0;
-      std::size_t before = 0;
-      if (measured) {
-        state.PauseTiming();
-        before = heapInUse();
-        state.ResumeTiming();
-      }
       for (U32 i = call; i < call + kChunk; ++i) {
         w.helper->addHost(keyOf(i % kKeys), intf, 0, false, EntryType::configuredStatic);
       }
-      if (measured) {
-        state.PauseTiming();
-        const std::size_t after = heapInUse();
-        peakBytesPerKey = std::max(peakBytesPerKey, double(after - std::min(before, after)) / kChunk);
-        state.ResumeTiming();
-      }
-      loop.manager.runUntilIdle();
+      run->loop.manager.runUntilIdle();
     }
     state.PauseTiming();
-    if (!allProgrammed(w, intf)) state.SkipWithError("the chips do not hold every key on its last port");
+    const bool programmed = allProgrammed(w, intf);
+    run.reset();
+    if (!programmed) {
+      state.SkipWithError("the chips do not hold every key on its last port");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["entries/s"] = benchmark::Counter(double(kCalls) * state.iterations(), benchmark::Counter::kIsRate);
-  state.counters["peakBytesPerPendingKey"] = peakBytesPerKey;
   state.counters["freshPendingTableBytesPerKey"] = freshPendingTableBytesPerKey();
   state.counters["goal entries/s"] = 2000000;
 }
@@ -158,8 +153,8 @@ BENCHMARK(BM_AddHostEndToEnd)->ArgName("chips")->Arg(1)->Arg(2)->Unit(benchmark:
 void BM_RingAndChipsOnly(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    LoopScope loop;
-    World w(static_cast<U32>(state.range(0)));
+    auto run = std::make_unique<Run>(static_cast<U32>(state.range(0)));
+    World& w = *run->world;
     w.writer = nullptr;
     state.ResumeTiming();
     Ovix::IntfId intf;
@@ -174,10 +169,15 @@ void BM_RingAndChipsOnly(benchmark::State& state) {
             SchanAccel::Fapmask::allFaps(), w.sim.vornStatus(), k.mac, k.vlanId, dest, EntryType::configuredStatic));
       }
       w.sim.enqueue(cmds);
-      loop.manager.runUntilIdle();
+      run->loop.manager.runUntilIdle();
     }
     state.PauseTiming();
-    if (!allProgrammed(w, intf)) state.SkipWithError("the chips do not hold every key on its last port");
+    const bool programmed = allProgrammed(w, intf);
+    run.reset();
+    if (!programmed) {
+      state.SkipWithError("the chips do not hold every key on its last port");
+      break;
+    }
     state.ResumeTiming();
   }
   state.counters["entries/s"] = benchmark::Counter(double(kCalls) * state.iterations(), benchmark::Counter::kIsRate);

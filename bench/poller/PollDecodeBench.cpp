@@ -1,18 +1,30 @@
 // The decode of a full polled table copy of a chip of type 5: 384 chunks of 2048 records,
-// 786,432 learned entries on 4,000 system ports, from the completed poll commands into a
-// VornMacTable, beside a plain read of the same bytes (every 64-bit word summed) in the same
-// run. Counters: milliseconds of each, their ratio, and the heap bytes the filled table holds
-// per entry. Goal: the decode in at most 40 ms and at most 10 times the plain read. A second
-// benchmark times the record decode without the table.
+// from the completed poll commands into a VornMacTable, beside a plain read of the same bytes
+// (every 64-bit word summed) in the same run. The records are a mix, each record's kind drawn
+// from a fixed hash of its index: entries learned on 4,000 system ports and on 64 LAGs, static
+// and software-programmed dynamic entries, remote entries on FECs (learned and received),
+// router MACs, the receive FEC, drop and multicast entries, and a few records skipped (a VLAN
+// out of range, a LAG without a mapping, a port without an interface) or cleared. Counters:
+// milliseconds of each, their ratio, and the heap bytes the filled table holds per entry.
+// Goal: the decode in at most 40 ms and at most 10 times the plain read. A second benchmark
+// times the record decode without the table.
+//
+// After each decode: the table holds exactly the entries the mix keeps, and a sample of records
+// decoded to their destinations, interfaces and entry types (or to no entry).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "commands/MactSchanMacPollCmd.h"
+#include "macaddr/VornFecIndex.h"
 #include "platform/qor/ActivityManager.h"
+#include "platform/state/Routing.h"
 #include "poller/VornMacAddrPollHelper.h"
 #include "poller/VornMacPollRecordDecoder.h"
 #include "registers/VornMactCpuRequestRequest.h"
@@ -21,16 +33,201 @@
 namespace {
 
 using namespace Hardware::VornMact;
+using Bridging::EntryType;
+using Hardware::Vorn::DestinationId;
 
 constexpr Hardware::ChipType kChipType = 5;
 constexpr U32 kChunks = 384;
 constexpr U32 kChunkEntries = 2048;
 constexpr U32 kEntries = kChunks * kChunkEntries;
 constexpr U32 kPorts = 4000;
+constexpr U16 kFirstPort = 2;
+constexpr U32 kLags = 64;
+constexpr U32 kMaxLagId = 100;
+// A system port id that no interface has.
+constexpr U16 kPortWithoutIntf = 4050;
+// Every fifty-third record is checked.
+constexpr U32 kSampleStride = 53;
+
+enum class Kind : U8 {
+  portLearned, lagLearned, portStatic, portSwDynamic, remoteLearned, remoteReceived, routerMac, receiveFec, drop,
+  multicast, vlanOutOfRange, lagUnmapped, portWithoutIntf, cleared,
+};
+// Records of each kind in 1,024.
+struct KindShare {
+  Kind kind;
+  U32 share;
+};
+constexpr KindShare kMix[] = {
+    {Kind::portLearned, 702}, {Kind::lagLearned, 120},   {Kind::portStatic, 40},     {Kind::portSwDynamic, 40},
+    {Kind::remoteLearned, 60}, {Kind::remoteReceived, 20}, {Kind::routerMac, 8},       {Kind::receiveFec, 4},
+    {Kind::drop, 8},           {Kind::multicast, 8},      {Kind::vlanOutOfRange, 2},  {Kind::lagUnmapped, 2},
+    {Kind::portWithoutIntf, 2}, {Kind::cleared, 8},
+};
+constexpr bool mixFills1024() {
+  U32 sum = 0;
+  for (const KindShare& k : kMix) sum += k.share;
+  return sum == 1024;
+}
+static_assert(mixFills1024());
 
 std::size_t heapInUse() {
   const struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
+}
+
+// A fixed mix of the index's bits (splitmix64's finaliser).
+U64 hashOf(U32 i) {
+  U64 z = U64{i} + 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// One record as the chip holds it, and the entry the decode must make of it.
+struct Spec {
+  Kind kind = Kind::cleared;
+  Ovix::EthAddr mac;
+  U16 vsi = 0;
+  U64 payload = 0;  // the destination bits; the flags below are written after it
+  bool fec = false;
+  bool sysport = false;
+  bool dynamic = false;
+  bool swProgrammed = false;
+  bool saDrop = false;
+  U8 ageStatus = 0;
+  // The entry, when the record makes one.
+  bool decoded = true;
+  DestinationId destId;
+  Ovix::IntfId intf;
+  EntryType entryType = EntryType::learnedDynamic;
+};
+
+Ovix::IntfId portIntf(U32 p) { return Ovix::IntfId("Ethernet" + std::to_string(p)); }
+Ovix::IntfId lagIntf(U32 l) { return Ovix::IntfId("Port-Channel" + std::to_string(l)); }
+
+Spec specOf(U32 i, U32 receiveFec) {
+  const U64 h = hashOf(i);
+  U32 pick = static_cast<U32>(h % 1024);
+  Kind kind = Kind::portLearned;
+  for (const KindShare& k : kMix) {
+    if (pick < k.share) {
+      kind = k.kind;
+      break;
+    }
+    pick -= k.share;
+  }
+  const U32 r = static_cast<U32>(h >> 16);
+  Spec s;
+  s.kind = kind;
+  s.mac = Ovix::EthAddr::fromU64(0x020000000000ULL + i);
+  s.vsi = static_cast<U16>(1 + (r >> 8) % 4094);
+  // System port 1933 is left out: a payload whose low 16 bits are the drop destination's
+  // decodes as a drop entry whatever its flags.
+  U16 port = static_cast<U16>(kFirstPort + r % kPorts);
+  if (port == VornMacPollRecordDecoder::kDropDestination) ++port;
+  const U8 age = static_cast<U8>((r >> 4) % 8);
+  const auto onPort = [&](bool dynamic, bool swProgrammed, EntryType type) {
+    s.payload = port;
+    s.sysport = true;
+    s.dynamic = dynamic;
+    s.swProgrammed = swProgrammed;
+    s.ageStatus = dynamic ? age : 0;
+    s.destId = DestinationId(port, 2);
+    s.intf = portIntf(port);
+    s.entryType = type;
+  };
+  const auto onFec = [&](U32 index, bool dynamic, bool swProgrammed, Ovix::IntfId intf, EntryType type) {
+    s.payload = index;
+    s.fec = true;
+    s.dynamic = dynamic;
+    s.swProgrammed = swProgrammed;
+    s.ageStatus = dynamic ? age : 0;
+    s.destId = DestinationId(index, 5);
+    s.intf = intf;
+    s.entryType = type;
+  };
+  // FEC indexes up to 17 bits, bits 15 and 16 among them, none the receive FEC.
+  U32 remoteFec = 0x4000 + r % 0x1C000;
+  if (remoteFec == receiveFec) ++remoteFec;
+  switch (kind) {
+    case Kind::portLearned: onPort(true, false, EntryType::learnedDynamic); break;
+    case Kind::portStatic: onPort(false, true, EntryType::configuredStatic); break;
+    case Kind::portSwDynamic: onPort(true, true, EntryType::peerDynamic); break;
+    case Kind::lagLearned: {
+      const U32 lag = 1 + r % kLags;
+      s.payload = Hardware::Vorn::kLagDestinationBits | lag;
+      s.sysport = true;
+      s.dynamic = true;
+      s.ageStatus = age;
+      s.destId = DestinationId(Hardware::Vorn::kLagDestinationBits | lag, 3);
+      s.intf = lagIntf(lag);
+      break;
+    }
+    case Kind::remoteLearned: onFec(remoteFec, true, false, Ovix::IntfId("Vxlan1"), EntryType::remoteLearned); break;
+    case Kind::remoteReceived: onFec(remoteFec, true, true, Ovix::IntfId("Vxlan1"), EntryType::remoteReceived); break;
+    // Routing is on: a router MAC's interface is the router.
+    case Kind::routerMac: onFec(receiveFec, false, true, Ovix::IntfId("Router"), EntryType::configuredStatic); break;
+    case Kind::receiveFec: onFec(receiveFec, false, true, Ovix::IntfId("Cpu"), EntryType::configuredStatic); break;
+    case Kind::drop:
+      s.payload = VornMacPollRecordDecoder::kDropDestination;
+      s.saDrop = true;
+      s.swProgrammed = true;
+      s.destId = DestinationId(VornMacPollRecordDecoder::kDropDestination, 0);
+      s.entryType = EntryType::configuredStatic;
+      break;
+    case Kind::multicast:
+      s.mac = Ovix::EthAddr::fromU64(0x030000000000ULL + i);
+      s.payload = 0x1000 + r % 0x1000;
+      s.swProgrammed = true;
+      s.destId = DestinationId(static_cast<U32>(s.payload), VornMacPollRecordDecoder::kMulticastIdType);
+      s.entryType = EntryType::configuredStatic;
+      break;
+    case Kind::vlanOutOfRange:
+      onPort(true, false, EntryType::learnedDynamic);
+      s.vsi = 4095;
+      s.decoded = false;
+      break;
+    case Kind::lagUnmapped:
+      s.payload = Hardware::Vorn::kLagDestinationBits | (kLags + 1 + r % (kMaxLagId - kLags));
+      s.sysport = true;
+      s.dynamic = true;
+      s.decoded = false;
+      s.destId = DestinationId(static_cast<U32>(s.payload), 3);
+      break;
+    case Kind::portWithoutIntf:
+      onPort(true, false, EntryType::learnedDynamic);
+      s.payload = kPortWithoutIntf;
+      s.destId = DestinationId(kPortWithoutIntf, 2);
+      s.decoded = false;
+      break;
+    case Kind::cleared: s.decoded = false; break;
+  }
+  return s;
+}
+
+void writeRecord(U8* at, const Spec& s) {
+  if (s.kind == Kind::cleared) return;
+  Hardware::VornMactCpuRequestRequest r(kChipType, at, kLemEntryBytes, false, 0);
+  r.lemReqMffIsKeyIs(1);
+  r.lemReqMffMacAddrWord2Is(s.mac.word(2));
+  r.lemReqMffMacAddrWord1Is(s.mac.word(1));
+  r.lemReqMffMacAddrWord0Is(s.mac.word(0));
+  r.lemReqMffVsiIs(s.vsi);
+  r.lemReqPayloadIs(s.payload);
+  if (s.fec) r.lemReqPayloadFecBitIs(1);
+  if (s.sysport) r.lemReqPayloadSysportBitIs(1);
+  if (s.swProgrammed) r.lemReqPayloadSwProgrammedBitIs(1);
+  r.lemReqPayloadIsDynamicIs(s.dynamic ? 1 : 0);
+  r.lemReqSaDropBitIs(s.saDrop ? 1 : 0);
+  r.lemReqAgePayloadAgeStatusIs(s.ageStatus);
+}
+
+// Whether the decoded entry e (none for a skipped record) is the spec's.
+bool decodedRight(const Spec& s, const VornMacTableEntry* e) {
+  if (!s.decoded) return e == nullptr;
+  return e != nullptr && e->destId == s.destId && e->intfName.intf() == s.intf && e->entryType == s.entryType &&
+         e->hwEntryIsDynamic == s.dynamic && e->ageStatus.value() == s.ageStatus && e->saDrop == s.saDrop;
 }
 
 struct World {
@@ -38,24 +235,28 @@ struct World {
     status->fapIdIs("Fap1", 0x101);
     status->fapRevMajorIs("Fap1", 3);
     status->oldestFapInSystemIs(Hardware::Vorn::fapTypeGen4_);
-    for (U16 p = 2; p < 2 + kPorts; ++p) status->systemPhyPortIdIs("Ethernet" + std::to_string(p), p);
+    status->maxLagIdIs(kMaxLagId);
+    for (U16 p = kFirstPort; p < kFirstPort + kPorts; ++p) status->systemPhyPortIdIs(portIntf(p), p);
+    for (U32 l = 1; l <= kLags; ++l) lagMap->destIdToLagIs(Hardware::Vorn::kLagDestinationBits | l, lagIntf(l));
+    receiveFec = vornFecReceiveL2FecIndex(status);
+    routing->routingIs(true);
+    data->routerMacTableIs(routerMacTable);
+    specs.reserve(kEntries);
     for (U32 i = 0; i < kEntries; ++i) {
-      Hardware::VornMactCpuRequestRequest r(kChipType, copy.data() + U64{i} * kLemEntryBytes, kLemEntryBytes, false, 0);
-      const Ovix::EthAddr mac = Ovix::EthAddr::fromU64(0x020000000000ULL + i);
-      r.lemReqMffIsKeyIs(1);
-      r.lemReqMffMacAddrWord2Is(mac.word(2));
-      r.lemReqMffMacAddrWord1Is(mac.word(1));
-      r.lemReqMffMacAddrWord0Is(mac.word(0));
-      r.lemReqMffVsiIs(static_cast<U16>(1 + i % 4094));
-      r.lemReqPayloadIs(2 + i % kPorts);
-      r.lemReqPayloadSysportBitIs(1);
-      r.lemReqPayloadIsDynamicIs(1);
-      r.lemReqAgePayloadAgeStatusIs(7);
+      const Spec s = specOf(i, receiveFec);
+      writeRecord(copy.data() + U64{i} * kLemEntryBytes, s);
+      if (s.kind == Kind::routerMac) {
+        routerMacTable->macEntryIs(
+            IxoTypes::MacAddressTableEntry({s.mac, s.vsi}, "Router", EntryType::configuredStatic));
+      }
+      if (s.kind == Kind::lagUnmapped || s.kind == Kind::portWithoutIntf) flushes.insert(FlushTableEntry{0, s.destId});
+      kept += s.decoded;
+      destSum += s.decoded ? s.destId.value() : 0;
+      specs.push_back(s);
     }
     VornMactInfo info{0x1000, reinterpret_cast<U64>(copy.data()), false, kChunkEntries, kChunks};
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, ringConfig, ringStatus, status, Qor::makePtr<LagDestIdMapping>(),
-                                                 nullptr, nullptr, nullptr, nullptr, MacFlushTable::MacFlushTableIs(),
-                                                 mactPollerStatusFactory());
+    helper = Qor::makePtr<VornMacAddrPollHelper>(info, ringConfig, ringStatus, status, lagMap, nullptr, routing,
+                                                 routing6, data, flushTable, mactPollerStatusFactory());
     helper->enqueuePollRequest(SchanAccel::FapId(1), table, MactCmdType::macPoll_);
     // The completed poll: every chunk answered with all its records written.
     completed = SchanAccel::schanCmdsFactory();
@@ -75,16 +276,40 @@ struct World {
     group->cmdBatchEnq(completed);
     ringStatus->cmdsCompletedEnq(group);
   }
+  // What the decode into the table left wrong, or nothing.
+  const char* wrongTable() const {
+    if (table->incomplete()) return "the table is incomplete";
+    if (table->macEntry().size() != kept) return "the table holds other than the records' entries";
+    for (U32 i = 0; i < kEntries; i += kSampleStride) {
+      const Spec& s = specs[i];
+      if (!decodedRight(s, table->macEntry({s.mac, s.vsi}))) return "a record decoded to another entry";
+    }
+    std::set<FlushTableEntry> requested;
+    for (const FlushTableEntry& f : flushTable->flushEntry().keys()) requested.insert(f);
+    if (requested != flushes) return "the flush requests are not the skipped records'";
+    return nullptr;
+  }
 
   Qor::ActivityManager manager{Qor::Clock::Mode::manual};
   Qor::ActivityManagerScope scope{manager};
   std::vector<U8> copy;
   Qor::Ptr<Hardware::Vorn::Status> status = Qor::makePtr<Hardware::Vorn::Status>();
+  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
+  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
+  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
+  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
+  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
+  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
   Qor::Ptr<SchanAccel::CmdRingConfig> ringConfig = SchanAccel::cmdRingConfigFactory("pollerRingConfig");
   Qor::Ptr<SchanAccel::CmdRingStatus> ringStatus = SchanAccel::cmdRingStatusFactory("pollerRingStatus");
   Qor::Ptr<VornMacTable> table = vornMacTableFactory("macTable");
   Qor::Ptr<VornMacAddrPollHelper> helper;
   Qor::Ptr<SchanAccel::SchanCmds> completed;
+  U32 receiveFec = 0;
+  std::vector<Spec> specs;
+  std::set<FlushTableEntry> flushes;
+  U64 kept = 0;
+  U64 destSum = 0;
 };
 
 U64 plainRead(const std::vector<U8>& bytes) {
@@ -106,7 +331,11 @@ void BM_DecodeFullCopy(benchmark::State& state) {
   const std::size_t heapBefore = heapInUse();
   w.complete();
   w.helper->handleCmdRingStatus();
-  const double bytesPerEntry = static_cast<double>(heapInUse() - heapBefore) / kEntries;
+  const double bytesPerEntry = static_cast<double>(heapInUse() - heapBefore) / static_cast<double>(w.kept);
+  if (const char* wrong = w.wrongTable()) {
+    state.SkipWithError(wrong);
+    return;
+  }
   double decodeSeconds = 0;
   double readSeconds = 0;
   U64 sink = 0;
@@ -126,7 +355,10 @@ void BM_DecodeFullCopy(benchmark::State& state) {
     state.PauseTiming();
     decodeSeconds += std::chrono::duration<double>(t1 - t0).count();
     readSeconds += std::chrono::duration<double>(t2 - t1).count();
-    if (w.table->macEntry().size() != kEntries || w.table->incomplete()) state.SkipWithError("the decode lost entries");
+    if (const char* wrong = w.wrongTable()) {
+      state.SkipWithError(wrong);
+      return;
+    }
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(sink);
@@ -134,7 +366,7 @@ void BM_DecodeFullCopy(benchmark::State& state) {
   state.counters["decode_ms"] = 1e3 * decodeSeconds / n;
   state.counters["plain_read_ms"] = 1e3 * readSeconds / n;
   state.counters["decode_over_read"] = decodeSeconds / readSeconds;
-  state.counters["entries"] = kEntries;
+  state.counters["entries"] = static_cast<double>(w.kept);
   state.counters["table_bytes_per_entry"] = bytesPerEntry;
 }
 BENCHMARK(BM_DecodeFullCopy)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -153,7 +385,7 @@ void BM_RecordDecodeOnly(benchmark::State& state) {
   double readSeconds = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    VornMacPollRecordDecoder d(kChipType, w.status, Qor::makePtr<LagDestIdMapping>(), nullptr, nullptr, nullptr, nullptr);
+    VornMacPollRecordDecoder d(kChipType, w.status, w.lagMap, w.routerMacTable, w.routing, w.routing6, nullptr);
     for (U32 i = 0; i < kEntries; ++i) {
       VornMacTableEntry e;
       if (d.decodeInto(w.copy.data() + U64{i} * kLemEntryBytes, i, e)) destSum += e.destId.value();
@@ -165,9 +397,20 @@ void BM_RecordDecodeOnly(benchmark::State& state) {
     readSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   benchmark::DoNotOptimize(sink);
-  U64 want = 0;
-  for (U32 i = 0; i < kEntries; ++i) want += 2 + i % kPorts;
-  if (destSum != want * state.iterations()) state.SkipWithError("the decode lost entries");
+  if (destSum != w.destSum * state.iterations()) {
+    state.SkipWithError("the decode lost entries or changed their destinations");
+    return;
+  }
+  // The sample, decoded once more the same way.
+  VornMacPollRecordDecoder d(kChipType, w.status, w.lagMap, w.routerMacTable, w.routing, w.routing6, nullptr);
+  for (U32 i = 0; i < kEntries; i += kSampleStride) {
+    VornMacTableEntry e;
+    const bool decoded = d.decodeInto(w.copy.data() + U64{i} * kLemEntryBytes, i, e);
+    if (!decodedRight(w.specs[i], decoded ? &e : nullptr)) {
+      state.SkipWithError("a record decoded to another entry");
+      return;
+    }
+  }
   const double n = static_cast<double>(state.iterations());
   state.counters["decode_ms"] = 1e3 * decodeSeconds / n;
   state.counters["plain_read_ms"] = 1e3 * readSeconds / n;

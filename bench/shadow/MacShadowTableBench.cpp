@@ -57,6 +57,37 @@ struct World {
   Qor::Ptr<MacShadowTable> table;
 };
 
+// Whether the shadow holds entryOf(i) for every i below n, in its index and in its image, each
+// under an index of its own.
+bool holdsEntries(const MacShadowTable& table, U32 n) {
+  if (table.numEntries() != n) return false;
+  std::vector<bool> used(table.maxEntries() + 1, false);
+  for (U32 i = 0; i < n; ++i) {
+    const MacShadowEntry e = entryOf(i);
+    const U32 idx = table.keyEntry().value(e.hostKey);
+    if (idx == 0 || idx > table.maxEntries() || used[idx] || table.arrayEntry(idx) != e ||
+        !table.verifyRawEntry(idx, e)) {
+      return false;
+    }
+    used[idx] = true;
+  }
+  return true;
+}
+
+// Whether none of the entries that stood at indices is left: not under its key, not at its
+// index, not in the image.
+bool holdsNoneOf(const MacShadowTable& table, const std::vector<U32>& indices) {
+  if (table.numEntries() != 0) return false;
+  for (U32 i = 0; i < indices.size(); ++i) {
+    const MacShadowEntry e = entryOf(i);
+    if (table.keyEntry().value(e.hostKey) != 0 || table.arrayEntry(indices[i]) ||
+        table.verifyRawEntry(indices[i], e)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void BM_AddEntry(benchmark::State& state) {
   const U32 n = static_cast<U32>(state.range(0));
   for (auto _ : state) {
@@ -65,8 +96,12 @@ void BM_AddEntry(benchmark::State& state) {
     state.ResumeTiming();
     for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
     state.PauseTiming();
-    if (world->table->numEntries() != n) state.SkipWithError("entries missing");
+    const bool held = holdsEntries(*world->table, n);
     world.reset();
+    if (!held) {
+      state.SkipWithError("the shadow does not hold every added entry");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -78,12 +113,20 @@ void BM_DelEntry(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = std::make_unique<World>(n, chipStatus());
-    for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
+    std::vector<U32> indices(n);
+    for (U32 i = 0; i < n; ++i) {
+      world->table->addEntry(entryOf(i));
+      indices[i] = world->table->keyEntry().value(entryOf(i).hostKey);
+    }
     state.ResumeTiming();
     for (U32 i = 0; i < n; ++i) world->table->delEntry(entryOf(i).hostKey);
     state.PauseTiming();
-    if (world->table->numEntries() != 0) state.SkipWithError("entries left");
+    const bool gone = holdsNoneOf(*world->table, indices);
     world.reset();
+    if (!gone) {
+      state.SkipWithError("the shadow still holds a deleted entry");
+      break;
+    }
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -104,7 +147,10 @@ void BM_MemoryPerEntry(benchmark::State& state) {
       auto world = std::make_unique<World>(kShadowSlots, chipStatus());
       for (U32 i = 0; i < n; ++i) world->table->addEntry(entryOf(i));
       bytesPerEntry = double(heapInUse() - before) / n;
-      if (world->table->numEntries() != n) state.SkipWithError("entries missing");
+      if (!holdsEntries(*world->table, n)) {
+        state.SkipWithError("entries missing");
+        return;
+      }
     }
     {
       const std::size_t before = heapInUse();
@@ -116,7 +162,10 @@ void BM_MemoryPerEntry(benchmark::State& state) {
         arrayEntry.set(i + 1, entryOf(i));
       }
       baselinePerEntry = double(heapInUse() - before) / n;
-      if (keyEntry.size() != n || arrayEntry.size() != n) state.SkipWithError("baseline entries missing");
+      if (keyEntry.size() != n || arrayEntry.size() != n) {
+        state.SkipWithError("baseline entries missing");
+        return;
+      }
     }
   }
   state.counters["bytesPerEntry"] = bytesPerEntry;
@@ -167,7 +216,10 @@ void BM_RebuildIntoTwoChips(benchmark::State& state) {
     const auto t0 = Clock::now();
     Qor::Ptr<SchanAccel::SchanCmds> cmds = world.table->download("gen3", chips);
     const auto t1 = Clock::now();
-    if (cmds->cmdCount() != n + 4 * 384) state.SkipWithError("commands missing");
+    if (cmds->cmdCount() != n + 4 * 384) {
+      state.SkipWithError("commands missing");
+      return;
+    }
     sim.enqueue(cmds);
     sim.run();
     cmds = nullptr;
@@ -177,10 +229,14 @@ void BM_RebuildIntoTwoChips(benchmark::State& state) {
   }
   const auto& ring = sim.ring();
   for (U8 fap : {1, 2}) {
-    if (!holdsTheShadow(sim.chip(fap), n)) state.SkipWithError("a chip does not hold the shadow");
+    if (!holdsTheShadow(sim.chip(fap), n)) {
+      state.SkipWithError("a chip does not hold the shadow");
+      return;
+    }
   }
   if (ring.status->completedVersion() != ring.config->enqueueVersion() || ring.config->outstandingCmds() != 0) {
     state.SkipWithError("ring work left");
+    return;
   }
   const double iterations = static_cast<double>(state.iterations());
   const double rebuildSeconds = std::chrono::duration<double>(total).count() / iterations;

@@ -1,7 +1,10 @@
 #include "platform/qor/ActivityManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "platform/qor/FatalAssertion.h"
@@ -21,12 +24,66 @@ const TraceFacility& kTrace = traceFacility("Qor");
 
 ActivityManager::ActivityManager(Clock::Mode mode) : clock_(makePtr<Clock>(mode)) {}
 
+ActivityManager::~ActivityManager() {
+  for (auto& [seq, watch] : watches_) {
+    watch->loop_ = nullptr;
+    watch->watchSeq_ = 0;
+  }
+}
+
 void ActivityManager::post(std::function<void()> work, std::string what) {
   posted_.emplace_back(std::move(work), std::move(what));
 }
 
 bool ActivityManager::hasPendingWork() const {
-  return !posted_.empty() || clock_->nextTimerTime() <= clock_->now();
+  return !posted_.empty() || clock_->nextTimerTime() <= clock_->now() || pollWatches(0) > 0;
+}
+
+void ActivityManager::fdWatchIs(FdReactor* watch) {
+  fdWatchDel(watch);
+  watch->watchSeq_ = nextWatchSeq_++;
+  watches_.emplace(watch->watchSeq_, watch);
+}
+
+void ActivityManager::fdWatchDel(FdReactor* watch) {
+  if (watch->watchSeq_ == 0) return;
+  watches_.erase(watch->watchSeq_);
+  watch->watchSeq_ = 0;
+}
+
+int ActivityManager::pollWatches(int timeoutMs) const {
+  if (watches_.empty()) return 0;
+  pollFds_.clear();
+  // A watch whose owner's notification is off is left out (poll ignores a negative
+  // descriptor), so that it never counts as work it would not do.
+  for (const auto& [seq, watch] : watches_) {
+    pollFds_.push_back(pollfd{watch->isNotificationActive() ? watch->fd_ : -1, watch->events_, 0});
+  }
+  for (;;) {
+    const int ready = ::poll(pollFds_.data(), nfds_t(pollFds_.size()), timeoutMs);
+    if (ready >= 0 || errno != EINTR) return ready;
+    timeoutMs = 0;  // a signal ends the wait; the loop looks at its timers first
+  }
+}
+
+bool ActivityManager::runReadyWatches(U64 watchLimit) {
+  if (pollWatches(0) <= 0) return false;
+  // The watches found ready, by number: a handler may end or replace any watch, this one
+  // included, and a watch made since the poll waits for the next turn.
+  std::vector<std::pair<U64, short>> ready;
+  std::size_t i = 0;
+  for (const auto& [seq, watch] : watches_) {
+    if (pollFds_[i].revents != 0 && seq < watchLimit) ready.emplace_back(seq, pollFds_[i].revents);
+    ++i;
+  }
+  if (ready.empty()) return false;
+  for (const auto& [seq, revents] : ready) {
+    const auto it = watches_.find(seq);
+    if (it == watches_.end()) continue;
+    FdReactor* watch = it->second;
+    if (watch->isNotificationActive()) runGuarded([watch, revents] { watch->onReady(revents); }, "readiness watch");
+  }
+  return true;
 }
 
 void ActivityManager::runGuarded(const std::function<void()>& work, const std::string& what) {
@@ -46,6 +103,7 @@ bool ActivityManager::runTurn() {
   // time already past, wait for the next turn.
   const Seconds t = clock_->now();
   const U64 seqLimit = clock_->nextSeq();
+  const U64 watchLimit = nextWatchSeq_;
   bool ran = false;
   for (std::size_t n = posted_.size(); n > 0 && !posted_.empty(); --n) {
     auto item = std::move(posted_.front());
@@ -53,6 +111,7 @@ bool ActivityManager::runTurn() {
     runGuarded(item.first, item.second);
     ran = true;
   }
+  if (runReadyWatches(watchLimit)) ran = true;
   while (Clock::Notifiee* timer = clock_->takeDueTimer(t, seqLimit)) {
     ran = true;
     if (timer->isNotificationActive()) runGuarded([timer] { timer->onTime(); }, "timer");
@@ -88,7 +147,12 @@ void ActivityManager::runFor(Seconds duration) {
     runUntilIdle(1000);
     const Seconds wake = std::min(end, std::min(clock_->nextTimerTime(), clock_->now() + 0.05));
     const Seconds wait = wake - clock_->now();
-    if (posted_.empty() && wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (!posted_.empty() || wait <= 0) continue;
+    if (watches_.empty()) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    } else {
+      pollWatches(int(std::min<double>(std::ceil(wait * 1000.0), std::numeric_limits<int>::max())));
+    }
   }
 }
 

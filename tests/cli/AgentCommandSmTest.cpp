@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tests/cli/CliWorld.h"
 #include "tests/support/EnvGuard.h"
 
@@ -240,7 +237,7 @@ TEST(AgentCommandSm, GoingAwayHangsUpOnEveryRequestItHolds) {
   EXPECT_EQ(w.cliResponse->cliContextCount(), 0U);
 }
 
-TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderThatKeepsUp) {
+TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderSlowerThanTheAgent) {
   CliWorld w;
   w.vorn().systemPhyPortIdIs("Ethernet17", 17);
   constexpr U32 kEntries = 6000;  // about 430 kB of rows, more than a socket pair buffers
@@ -249,20 +246,24 @@ TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderThatKeepsU
   }
   auto r = w.request(kTable1);
   std::string text;
-  // A reader that takes the text in small pieces with pauses, as a slow terminal would.
-  std::thread reader([&text, fd = r->clientSocket()] {
+  // A reader that takes the text in small pieces with long pauses, as a slow terminal would:
+  // 8 kB every 2.5 s of the loop's clock, minutes for the whole report.
+  Answer a;
+  for (int step = 0; step < 1000 && !a.closed; ++step) {
+    w.run();
     char buf[8192];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
-      text.append(buf, std::size_t(n));
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-  });
-  w.run();
-  reader.join();
+    const ssize_t n = ::recv(r->clientSocket(), buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) text.append(buf, std::size_t(n));
+    a.closed = n == 0;
+    Qor::activityManager()->advance(2.5);
+  }
+  EXPECT_TRUE(a.closed);
+  EXPECT_GT(Qor::now(), 100.0);
   std::size_t rows = 0;
   for (std::size_t at = 0; (at = text.find("| 10  | 00:11:22:", at)) != std::string::npos; ++at) ++rows;
   EXPECT_EQ(rows, kEntries);
   EXPECT_EQ(text.substr(text.size() - 71), " " + std::string(69, '-') + "\n");
+  EXPECT_EQ(w.sm->reportsDelivering(), 0U);
 }
 
 }  // namespace

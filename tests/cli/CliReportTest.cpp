@@ -101,18 +101,12 @@ TEST(CliReport, DestinationTypesOutsideTheKnownOnesShowAsSinglePort) {
   e.key = {mac(1), 4094};
   e.destId = Hardware::Vorn::DestinationId(0x1F, 7);
   table->macEntryIs(e);
-  int fds[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  {
-    CliSocketWriter out(fds[1]);
-    CliMacTableReport(table, Qor::makePtr<Bridging::Status>(), Qor::makePtr<Hardware::Vorn::Status>(),
-                      Qor::makePtr<Hardware::Vorn::CliConfig>())
-        .write(VornMactCliContext{1, "mac-address-table", "Fap1", U32(fds[1])}, cliPollAll_, out);
-  }
-  char buf[2048];
-  const ssize_t n = ::read(fds[0], buf, sizeof buf);
-  ::close(fds[0]);
-  EXPECT_EQ(rows(std::string(buf, std::size_t(n > 0 ? n : 0))),
+  const std::string text = CliMacTableReport(table, Qor::makePtr<Bridging::Status>(),
+                                             Qor::makePtr<Hardware::Vorn::Status>(),
+                                             Qor::makePtr<Hardware::Vorn::CliConfig>())
+                               .text(VornMactCliContext{1, "mac-address-table", "Fap1", 0}, cliPollAll_);
+  EXPECT_TRUE(table->macEntry().empty());
+  EXPECT_EQ(rows(text),
             std::set<std::string>{"| 4094| 00:11:22:33:44:01 | SINGLE PORT| 0x0001f | 0 | X | X |        |"});
 }
 

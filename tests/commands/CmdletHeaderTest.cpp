@@ -21,8 +21,13 @@ const auto kAllFaps = SchanAccel::Fapmask::allFaps();
 struct Family {
   const char* name;
   std::function<Qor::Ptr<MactSchanCmd>()> make;
-  U32 opcode;
-  U32 dataLen;
+  // Word 0 worked out by hand (opcode in bits 26-31, data length in bytes in bits 7-13) for
+  // block 52 in bits 20-25, and blocks 64 and 71 in bits 19-25.
+  U32 wordBlock52;
+  U32 wordBlock64;
+  U32 wordBlock71;
+
+  U32 word(U32 block) const { return block == 52 ? wordBlock52 : block == 64 ? wordBlock64 : wordBlock71; }
 };
 
 const Family kFamilies[] = {
@@ -31,14 +36,15 @@ const Family kFamilies[] = {
        return mactSchanCpuRequestMacAddCmdFactory(kAllFaps, makeStatus(), Ovix::EthAddr(2, 0, 0, 0, 0, 1), 10,
                                                   DestinationId(0x42, 2), Bridging::EntryType::configuredStatic);
      },
-     0x3c, 28},
+     0xF3400E00, 0xF2000E00, 0xF2380E00},  // opcode 0x3c, 28 bytes
     {"traversal",
      [] {
        return mactSchanMacMarkCmdFactory(kAllFaps, makeStatus(), 0, DestinationId::null(),
                                          Hardware::Vorn::LagMode::lagMode0, 2048, 0);
      },
-     0x3e, 52},
-    {"register write", [] { return mactSchanAgingCmdFactory(kAllFaps, makeStatus()); }, 0x0d, 4},
+     0xFB401A00, 0xFA001A00, 0xFA381A00},  // opcode 0x3e, 52 bytes
+    {"register write", [] { return mactSchanAgingCmdFactory(kAllFaps, makeStatus()); },  // opcode 0x0d, 4 bytes
+     0x37400200, 0x36000200, 0x36380200},
 };
 
 struct ChipCase {
@@ -61,12 +67,7 @@ TEST(CmdletHeader, DirectFillWritesTheBlockOfItsChipTypeWhateverCameBefore) {
       VornMact::Test::Slot slot;
       slot.bytes.fill(VornMact::Test::kSlotPattern);
       cmd->fillSchanCmdlet(slot.bytes.data(), c.chipType, 0);
-      const auto header = SchanAccel::decodeCmdletHeader(slot.bytes.data(), SchanAccel::schanCmdHver(c.chipType));
-      EXPECT_EQ(header.opcode, f.opcode);
-      EXPECT_EQ(header.block, c.block);
-      EXPECT_EQ(header.dataLen, f.dataLen);
-      EXPECT_EQ(slot.word(0), SchanAccel::cmdletHeaderWord(SchanAccel::schanCmdHver(c.chipType), f.opcode, c.block,
-                                                           f.dataLen));
+      EXPECT_EQ(slot.word(0), f.word(c.block));
     }
   }
 }

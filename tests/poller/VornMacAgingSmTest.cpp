@@ -27,8 +27,11 @@ TEST(VornMacAgingSm, IntervalByAgingTimeAndOldestFapType) {
     SCOPED_TRACE(testing::Message() << c.agingTime << " s, FAP type " << c.fapType);
     EXPECT_EQ(agingInterval(c.agingTime, c.fapType), c.interval);
   }
-  for (const auto& row : Hardware::VornMact::kAgingCycles) {
-    EXPECT_EQ(Hardware::VornMact::agingCycles(row.oldestFapType), row.cycles);
+  // Passes per aging time by the oldest FAP type, any unknown FAP type taking the default 3.
+  const std::pair<Hardware::Vorn::FapType, U32> cycles[] = {{0, 3}, {1, 1}, {2, 3}, {3, 7}, {4, 7}, {5, 3}, {99, 3}};
+  for (const auto& [fapType, count] : cycles) {
+    SCOPED_TRACE(fapType);
+    EXPECT_EQ(Hardware::VornMact::agingCycles(fapType), count);
   }
 }
 

@@ -91,6 +91,8 @@ class CommandLedger {
   U64 flushCmdsCompleted() const { return flushCmdsCompleted_; }
   // VLANs whose flush was asked for and has not been sent since.
   const std::set<S32>& flushWaits() const { return flushWaits_; }
+  // Whether a command for the key was sent while the ledger watched.
+  bool sawKey(const std::string& key) const { return macInFlight_.contains(key); }
   bool macLevel() const {
     return std::all_of(macInFlight_.begin(), macInFlight_.end(), [](const auto& kv) { return kv.second == 0; });
   }
@@ -173,11 +175,16 @@ struct LoadConfig {
 class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
  public:
   static constexpr U8 kUpdater = 1;
-  static constexpr const char* kStaticIntf = "Ethernet2";
+  // Static entry i goes to kStaticIntfs[i % 3]: two ports and a LAG.
+  static constexpr const char* kStaticIntfs[] = {"Ethernet2", "Ethernet3", "Port-Channel1"};
+  static constexpr U32 kLagId = 5;
 
   explicit LoadedAgentSwitch(const LoadConfig& c) : AgentTest::AgentSwitchWorld(true), config_(c) {
     // Room in the shadow for every static entry the tests write (twice the table size).
     chipStatus->maxMacTableSizeIs(8192);
+    chipStatus->lagStatusIs("Port-Channel1",
+                            Hardware::Vorn::LagDestinationId{true, true, kLagId, Hardware::Vorn::kNoSystemPhyPortId});
+    chipStatus->lagMemberIdIs("Port-Channel1", "Ethernet1", 0);
     env.set("VORNMACT_HW_CHUNKS", "12");
     setOrUnset("VORNMACT_CMDRING_SIZE", c.ringSlots);
     setOrUnset("VORNMACT_MACADDR_BACKLOG_SIZE", c.macBacklog);
@@ -209,17 +216,22 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   void staticIs(U32 i, bool present) {
     const MacVlanPair k = staticKey(i);
     if (present) {
-      ASSERT_EQ(sm_->macAddrSmHelper()->addHost(k, Ovix::IntfId(kStaticIntf), 0, false, EntryType::configuredStatic),
+      ASSERT_EQ(sm_->macAddrSmHelper()->addHost(k, Ovix::IntfId(kStaticIntfs[i % 3]), 0, false,
+                                                EntryType::configuredStatic),
                 IxoTypes::TableAddStatus::added);
     } else {
       sm_->macAddrSmHelper()->removeHost(k, EntryType::configuredStatic);
     }
     statics_[i] = present;
   }
-  // A host the updater chip learns on Ethernet4 to Ethernet8.
+  // A host the updater chip learns on Ethernet<port>, port 4 to 8.
   void learn(U32 i, U16 port) {
     const MacVlanPair k = learnedKey(i);
-    if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), port)) learnedAt_[keyText(k)] = ++learns_;
+    const Ovix::IntfId intf("Ethernet" + std::to_string(port));
+    if (Sim::dataPlaneLearn(sim.chip(kUpdater), k.mac, static_cast<U16>(k.vlanId), chipStatus->systemPhyPortId(intf))) {
+      learnedAt_[keyText(k)] = ++learns_;
+      learnedOn_[keyText(k)] = intf;
+    }
   }
   // A diagnostic request, as a client writes it.
   Qor::Ptr<Agent::AgentCommandRequest> diagnosticRequest(const std::string& text) {
@@ -259,6 +271,7 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
       sm_->macAddrSmHelper()->flushVlan(vlan);
     }
     flushedAt_[vlan] = learns_;
+    ++flushes_;
   }
 
   // Moves the manual clock forward by dt, stopping at every timer due on the way, one turn of
@@ -332,17 +345,31 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
     EXPECT_EQ(l.macSent(), l.macCompleted());
     EXPECT_TRUE(l.flushWaits().empty()) << "a flush asked for was never sent";
     EXPECT_EQ(l.flushCmdsCompleted(), l.flushesSent() * traversalChunks());
+    // The ledger saw the work driven: a command for every static entry left present, a flush
+    // when flushes were asked for, recovery inserts when a chip with entries had a parity error.
+    if (flushes_ > 0) {
+      EXPECT_GT(l.flushesSent(), 0U);
+    }
+    if (parities_ > 0 && !statics_.empty()) {
+      EXPECT_GT(l.recoveryInserts(), 0U);
+    }
 
     // Static entries: on both chips, in the shadow and in macTableIn exactly as last written.
     U32 present = 0;
     for (const auto& [i, isPresent] : statics_) {
       const MacVlanPair k = staticKey(i);
       present += isPresent ? 1 : 0;
+      const Ovix::IntfId intf(kStaticIntfs[i % 3]);
+      if (isPresent) {
+        EXPECT_TRUE(l.sawKey(keyText(k))) << "the ledger saw no command for " << k;
+      }
       for (U8 fap : {1, 2}) {
         const std::optional<Sim::SimMacEntry> e = sim.chip(fap).entry(k.mac, static_cast<U16>(k.vlanId));
         EXPECT_EQ(e.has_value(), isPresent) << "chip " << unsigned{fap} << " " << k;
         if (e) {
           EXPECT_TRUE(e->swProgrammed()) << k;
+          EXPECT_FALSE(e->dynamic()) << k;
+          expectDestination(*e, intf);
         }
       }
       EXPECT_EQ(s.macShadowTable()->hasEntry(Bridging::HostKey{static_cast<Bridging::Fid>(k.vlanId), k.mac}) != 0,
@@ -352,6 +379,7 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
       EXPECT_EQ(in != nullptr, isPresent) << k;
       if (in) {
         EXPECT_EQ(in->entryType(), EntryType::configuredStatic) << k;
+        EXPECT_EQ(in->intf(), intf) << k;
       }
     }
     // Learned hosts: macTableIn holds exactly those the updater chip holds; none of those
@@ -367,7 +395,13 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
       EXPECT_GT(at->second, std::max(flushedAt(0), flushedAt(static_cast<S32>(k.vlanId)))) << "survived its flush " << k;
     }
     for (const auto& [k, e] : s.macTableIn()->macEntry()) {
-      if (e.entryType() != EntryType::configuredStatic) tableLearned.insert(keyText(k));
+      if (e.entryType() == EntryType::configuredStatic) continue;
+      tableLearned.insert(keyText(k));
+      EXPECT_EQ(e.entryType(), EntryType::learnedDynamic) << k;
+      const auto on = learnedOn_.find(keyText(k));
+      if (on != learnedOn_.end()) {
+        EXPECT_EQ(e.intf(), on->second) << k;
+      }
     }
     EXPECT_TRUE(chipLearned == tableLearned) << chipLearned.size() << " learned on the chip, " << tableLearned.size()
                                              << " in macTableIn";
@@ -383,6 +417,13 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
     } else {
       env.unset(var);
     }
+  }
+  // A port entry holds the port's system port id; a LAG entry the LAG's hardware bits and id.
+  void expectDestination(const Sim::SimMacEntry& e, const Ovix::IntfId& intf) const {
+    const bool isLag = intf.name().starts_with("Port-Channel");
+    EXPECT_TRUE(e.sysport()) << e;
+    EXPECT_EQ(e.hwLagBits(), isLag ? 3U : 0U) << e;
+    EXPECT_EQ(e.payload() & 0xFFF, isLag ? kLagId : chipStatus->systemPhyPortId(intf)) << e << " on " << intf.name();
   }
   U64 flushedAt(S32 vlan) const {
     const auto it = flushedAt_.find(vlan);
@@ -411,8 +452,10 @@ class LoadedAgentSwitch : public AgentTest::AgentSwitchWorld {
   // When each host was last learned and when each VLAN was last flushed, in learns so far.
   U64 learns_ = 0;
   U64 parities_ = 0;
+  U64 flushes_ = 0;
   U32 requests_ = 0;
   std::map<std::string, U64> learnedAt_;
+  std::map<std::string, Ovix::IntfId> learnedOn_;
   std::map<S32, U64> flushedAt_;
 };
 

@@ -6,7 +6,6 @@
 
 namespace {
 
-using Hardware::Vorn::ChipRow;
 using Hardware::Vorn::Status;
 using Hardware::Vorn::VornSchanCmdlet;
 
@@ -17,18 +16,26 @@ class TestCmdlet : public VornSchanCmdlet {
 };
 
 TEST(VornSchanCmdlet, ChipTypeOfEveryRevisionAgreesWithRevisionAndMaskType) {
-  for (const ChipRow& row : Hardware::Vorn::kChipRows) {
-    SCOPED_TRACE(row.major);
+  struct Case {
+    Hardware::Vorn::FapRevMajor major;
+    Hardware::Vorn::FapMaskType maskType;
+    Hardware::ChipType chipType;
+  };
+  // Written out by hand, not read from the chip table, so that a wrong row fails here.
+  const Case cases[] = {{1, 2, 3}, {2, 3, 4}, {3, 4, 5}, {4, 5, 7}, {5, 6, 8}, {6, 7, 9}, {7, 8, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.major);
     auto status = Qor::makePtr<Status>();
     // The chip id's high byte is not part of the FapId.
     status->fapIdIs("Chip1", U16(0x300 | 5));
-    status->fapRevMajorIs("Chip1", row.major);
+    status->fapRevMajorIs("Chip1", c.major);
     TestCmdlet cmd(SchanAccel::Fapmask::allFaps(), status);
 
     const auto maskType = Hardware::Vorn::getFapMaskType(*status, "Chip1");
-    EXPECT_EQ(Hardware::Vorn::getChipTypeFromFapMaskType(maskType), row.chipType);
-    EXPECT_EQ(Hardware::Vorn::FapRevision(row.major, 0).chipType(), row.chipType);
-    EXPECT_EQ(cmd.chipTypeOf(SchanAccel::FapId(5)), row.chipType);
+    EXPECT_EQ(maskType, c.maskType);
+    EXPECT_EQ(Hardware::Vorn::getChipTypeFromFapMaskType(maskType), c.chipType);
+    EXPECT_EQ(Hardware::Vorn::FapRevision(c.major, 0).chipType(), c.chipType);
+    EXPECT_EQ(cmd.chipTypeOf(SchanAccel::FapId(5)), c.chipType);
   }
 }
 
