@@ -43,16 +43,17 @@ std::string hex(U32 v) {
   return os.str();
 }
 
-// What a static entry's interface programs: its system port, or the LAG's destination (0xC000
-// above the LAG id).
-std::string staticDestination(U32 intf, U32 lagId) {
-  if (intf < 4) return "port " + std::to_string(kFirstPort + intf);
-  return "lag " + hex(0xC000 | lagId);
-}
-std::string staticShadowDestination(U32 intf, U32 lagId) {
-  if (intf < 4) return "DestinationId(" + std::to_string(kFirstPort + intf) + ", 2)";
-  return "DestinationId(" + std::to_string(0xC000 | lagId) + ", 3)";
-}
+// A port's system port (kStaticIntfs index below kLag1, or Ethernet9's).
+U16 portOf(U32 intf) { return intf == kLatePort ? kLatePortId : static_cast<U16>(kFirstPort + intf); }
+std::string portDestination(U32 intf) { return "port " + std::to_string(portOf(intf)); }
+std::string portShadowDestination(U32 intf) { return "DestinationId(" + std::to_string(portOf(intf)) + ", 2)"; }
+// A LAG's destination: 0xC000 above the LAG id.
+std::string lagDestination(U32 lagId) { return "lag " + hex(0xC000 | lagId); }
+std::string lagShadowDestination(U32 lagId) { return "DestinationId(" + std::to_string(0xC000 | lagId) + ", 3)"; }
+std::string fecDestination(U32 fec) { return "fec " + hex(fec); }
+std::string fecShadowDestination(U32 fec) { return "DestinationId(" + std::to_string(fec) + ", 5)"; }
+// A LAG id the chips' LAG mode can address.
+bool lagIdUsable(U32 lagId) { return lagId != kBeyondMaskLagId; }
 
 }  // namespace
 
@@ -64,6 +65,7 @@ std::string keyText(U8 host, U16 vlan) {
 
 void DiffModel::apply(const Op& op) {
   const Key k{op.host, op.vlan};
+  swDynamicSince_ = swDynamicSince_ || !shadowSwDynamic_.empty();
   switch (op.kind) {
     case OpKind::staticSet:
       // The write reaches the attached chips only; a detached chip keeps what it learned until
@@ -90,18 +92,24 @@ void DiffModel::apply(const Op& op) {
     case OpKind::learnRemote: {
       if (!pendingFlushes_.empty() || statics_.contains(k) || staticChanged_.contains(k)) break;
       if (detached_ == kUpdaterChip) break;
-      // A frame on a member port of Port-Channel1 is learned on the LAG.
+      // A frame on a member port of Port-Channel1 is learned on the LAG, but for a LAG id the
+      // chips cannot address.
       const bool onLag = op.kind == OpKind::learnLag ||
                          (op.kind == OpKind::learn && op.arg < kFirstPort + 2u && lagMembers_.contains(op.arg - kFirstPort));
       if (op.kind == OpKind::learnRemote) {
-        learned_[0][k] = Learned{0, kLearnedAge, 0, op.arg};
+        if (!tunnelLost(op.arg)) learned_[0][k] = Learned{0, kLearnedAge, 0, op.arg};
       } else if (!onLag) {
         learned_[0][k] = Learned{static_cast<U16>(op.arg), kLearnedAge};
-      } else if (!lagMembers_.empty()) {
+      } else if (!lagMembers_.empty() && lagIdUsable(lagId_)) {
         learned_[0][k] = Learned{0, kLearnedAge, lagId_};
       }
       break;
     }
+    case OpKind::learnLag2:
+      if (!pendingFlushes_.empty() || statics_.contains(k) || staticChanged_.contains(k)) break;
+      if (detached_ == kUpdaterChip || lag2Id_ == 0 || !lag2Usable_ || !lagIdUsable(lag2Id_)) break;
+      learned_[0][k] = Learned{0, kLearnedAge, lag2Id_};
+      break;
     case OpKind::aging:
       agingPass();
       break;
@@ -130,6 +138,10 @@ void DiffModel::apply(const Op& op) {
       download(op.chip);
       break;
     case OpKind::parity:
+      // Nor while the shadow holds (or has held since the last quiescent point) a software
+      // dynamic entry of another source: how the rewrite's fresh age and the aging pass fall
+      // together with its refresh or its ageing out is not kept here.
+      if (swDynamicSince_) break;
       // The recovery writes the shadow's entries back and removes what software never wrote;
       // the chip's own entries it keeps, except the one the damage took. The recovery then
       // asks for an aging pass. A detached chip has no recovery: the download when it comes
@@ -144,10 +156,80 @@ void DiffModel::apply(const Op& op) {
       }
       break;
     case OpKind::lagDest:
-      if (detached_ == 0 && !held_ && pendingFlushes_.empty() && !stalePeerHosts() && lagId_ != op.arg) {
-        lagId_ = op.arg;
-        reprogramPeerHosts();
+      // Not onto Port-Channel2's LAG id; not beyond the mask while the peer's hosts might be
+      // written to it.
+      if (!lagGuardsHold() || lagId_ == op.arg || (lag2Id_ != 0 && lag2Id_ == op.arg)) break;
+      if (!lagIdUsable(op.arg) && (mlagPeer_ || peerEntriesHeld())) break;
+      lagId_ = op.arg;
+      if (lagIdUsable(lagId_)) reprogramPeerHosts();
+      break;
+    case OpKind::lag2:
+      if (!lagGuardsHold() || peerEntriesHeld()) break;
+      if (op.arg == 0) {
+        if (lag2Id_ != 0 && lag2Usable_) break;
+        lag2Id_ = op.damage != 0 ? kBeyondMaskLagId : lagId_ == kLag2Id ? kLag2Id + 1 : kLag2Id;
+        lag2Usable_ = true;
+      } else if (op.arg == 1) {
+        if (lag2Id_ == 0 || !lag2Usable_ || !lagIdUsable(lag2Id_)) break;
+        std::swap(lagId_, lag2Id_);
+        if (lagIdUsable(lagId_)) reprogramPeerHosts();
+      } else if (op.arg == 2) {
+        if (lag2Id_ == 0 || !lag2Usable_) break;
+        lag2Usable_ = false;
+      } else {
+        if (lag2Id_ == 0) break;
+        // Its removal flushes what was learned on its destination, when it has one.
+        if (lag2Usable_ && lagIdUsable(lag2Id_)) pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, kLag2 + 1}, lag2Id_);
+        lag2Id_ = 0;
+        lag2Usable_ = false;
       }
+      break;
+    case OpKind::intfPresence:
+      latePortPresent_ = op.damage != 0;
+      break;
+    case OpKind::staticGroup:
+      // Not this agent's to program: nothing changes anywhere.
+      break;
+    case OpKind::typedHost:
+      if (op.damage == 0) {
+        writeSwDynamic(k, SwDynamic{SwKind::controller, op.arg, kLearnedAge});
+      } else if (op.damage == 1) {
+        for (U8 chip = 1; chip <= 2; ++chip) {
+          if (detached_ != chip) swDynamic_[chip - 1].erase(k);
+        }
+        shadowSwDynamic_.erase(k);
+        peerStatics_[k] = op.arg;
+      } else if (peerStatics_.contains(k) || shadowSwDynamic_.contains(k)) {
+        removeEverywhere(k);
+      }
+      break;
+    case OpKind::peerRemote:
+      if (op.damage <= 1) {
+        if (tunnelLost(op.arg)) break;
+        writeSwDynamic(k, SwDynamic{SwKind::peerRemote, op.arg, kLearnedAge});
+        peerReports_.insert(k);
+      } else {
+        if (op.damage == 3 && shadowSwDynamic_.contains(k)) removeEverywhere(k);
+        peerReports_.erase(k);
+      }
+      break;
+    case OpKind::received:
+      if (!tunnelLost(op.arg)) writeSwDynamic(k, SwDynamic{SwKind::received, op.arg, kLearnedAge});
+      break;
+    case OpKind::repoint: {
+      // The poll's stale picture holds the host behind its old next hop, whose tunnel is gone
+      // by the time it is synchronised: the host stays behind its new next hop.
+      const auto held = shadowSwDynamic_.find(k);
+      if (held == shadowSwDynamic_.end() || held->second.kind != SwKind::received) break;
+      const U32 old = held->second.dest;
+      if (old == op.arg || tunnelLost(old) || tunnelLost(op.arg)) break;
+      writeSwDynamic(k, SwDynamic{SwKind::received, op.arg, kLearnedAge});
+      lostTunnels_.insert(old);
+      break;
+    }
+    case OpKind::tunnelBack:
+      synchronise();
+      lostTunnels_.clear();
       break;
     case OpKind::hold:
       held_ = true;
@@ -198,6 +280,42 @@ void DiffModel::reprogramPeerHosts() {
   }
 }
 
+// The interface a LAG id names now: Port-Channel1, Port-Channel2 (kStaticIntfs indexes), or -1.
+int DiffModel::lagIntfOf(U32 lagId) const {
+  if (!lagIdUsable(lagId)) return -1;
+  if (lagId == lagId_) return static_cast<int>(kLag1);
+  if (lag2Id_ != 0 && lag2Usable_ && lagId == lag2Id_) return static_cast<int>(kLag2);
+  return -1;
+}
+
+// When a LAG's destination may change: which poll reads the chip before the change and which
+// after is timing otherwise.
+bool DiffModel::lagGuardsHold() const {
+  return detached_ == 0 && !held_ && pendingFlushes_.empty() && !stalePeerHosts();
+}
+
+// Whether a chip or the shadow holds one of the peer's hosts on a LAG.
+bool DiffModel::peerEntriesHeld() const { return !peer_[0].empty() || !peer_[1].empty() || !shadowPeer_.empty(); }
+
+// A software dynamic entry written to every attached chip, afresh, and to the shadow and
+// macTableIn, over whatever its key held.
+void DiffModel::writeSwDynamic(const Key& k, const SwDynamic& d) {
+  for (U8 chip = 1; chip <= 2; ++chip) {
+    if (detached_ != chip) swDynamic_[chip - 1][k] = d;
+  }
+  shadowSwDynamic_[k] = d;
+  peerStatics_.erase(k);
+}
+
+// A host removed through the chip helper: from every attached chip, the shadow and macTableIn.
+void DiffModel::removeEverywhere(const Key& k) {
+  for (U8 chip = 1; chip <= 2; ++chip) {
+    if (detached_ != chip) swDynamic_[chip - 1].erase(k);
+  }
+  shadowSwDynamic_.erase(k);
+  peerStatics_.erase(k);
+}
+
 // A peer's host written to every attached chip, afresh.
 void DiffModel::writePeerHost(const Key& k, U32 lag) {
   for (U8 chip = 1; chip <= 2; ++chip) {
@@ -226,7 +344,7 @@ void DiffModel::synchronise() {
   // poll flushes it from every chip.
   std::set<U32> stale;
   for (const auto& [key, l] : learned_[0]) {
-    if (l.onLag() && l.lag != lagId_) stale.insert(l.lag);
+    if (l.onLag() && lagIntfOf(l.lag) < 0) stale.insert(l.lag);
   }
   if (detached_ != kUpdaterChip) {
     for (auto& held : learned_) {
@@ -237,6 +355,7 @@ void DiffModel::synchronise() {
   pendingFlushes_.clear();
   staticChanged_.clear();
   held_ = false;
+  swDynamicSince_ = false;
   // The poll writes the peer's hosts that are about to age out again, to every chip, while the
   // peer reports them.
   if (detached_ != kUpdaterChip) {
@@ -256,6 +375,28 @@ void DiffModel::synchronise() {
       ++it;
     }
   }
+  if (detached_ != kUpdaterChip) {
+    // A remote host the updater holds behind a next hop without a tunnel is removed from
+    // macTableIn and every chip (what another chip holds under its key too), but for configured
+    // ones.
+    for (const auto& [k, l] : std::map<Key, Learned>(learned_[0])) {
+      if (l.fec == 0 || !tunnelLost(l.fec)) continue;
+      learned_[0].erase(k);
+      if (detached_ != 2) learned_[1].erase(k);
+    }
+    for (const auto& [k, d] : std::map<Key, SwDynamic>(swDynamic_[0])) {
+      if (d.kind != SwKind::controller && tunnelLost(d.dest)) removeEverywhere(k);
+    }
+    // The poll writes a peer-learned remote host that is about to age out again while the peer
+    // reports it; controller and received entries it never writes again.
+    for (const auto& [k, d] : std::map<Key, SwDynamic>(swDynamic_[0])) {
+      if (d.kind == SwKind::peerRemote && d.age <= kRefreshAge && mlagPeer_ && peerReports_.contains(k)) {
+        writeSwDynamic(k, SwDynamic{d.kind, d.dest, kLearnedAge});
+      }
+    }
+    // One the updater no longer holds leaves macTableIn and the shadow.
+    std::erase_if(shadowSwDynamic_, [this](const auto& kv) { return !swDynamic_[0].contains(kv.first); });
+  }
   // The polls bring what the updater holds into the shadow; a detached updater is not polled.
   if (detached_ != kUpdaterChip) shadowLearned_ = learned_[0];
 }
@@ -274,6 +415,8 @@ void DiffModel::download(U8 chip) {
   // The software entries the shadow does not hold go: the chip's peer hosts are the shadow's.
   peer_[chip - 1].clear();
   for (const auto& [key, lag] : shadowPeer_) peer_[chip - 1][key] = Peer{lag, kLearnedAge};
+  swDynamic_[chip - 1].clear();
+  for (const auto& [key, d] : shadowSwDynamic_) swDynamic_[chip - 1][key] = SwDynamic{d.kind, d.dest, kLearnedAge};
   if (detached_ == chip) detached_ = 0;
 }
 
@@ -284,6 +427,7 @@ void DiffModel::agingPass() {
     if (detached_ == chip) continue;
     ageOnce(learned_[chip - 1]);
     ageOnce(peer_[chip - 1]);
+    ageOnce(swDynamic_[chip - 1]);
   }
 }
 
@@ -294,7 +438,7 @@ void DiffModel::flush(const Op& f, U32 lag) {
     const Learned& l = kv.second;
     const bool vlan = f.vlan == 0 || kv.first.vlan == f.vlan;
     const bool port = f.arg <= 4 && l.port != 0 && l.port == kFirstPort + f.arg - 1;
-    const bool onLag = f.arg == 5 && l.onLag() && l.lag == lag;
+    const bool onLag = (f.arg == kLag1 + 1 || f.arg == kLag2 + 1) && l.onLag() && l.lag == lag;
     return vlan && (f.arg == 0 || port || onLag);
   });
 }
@@ -306,6 +450,7 @@ TableView DiffModel::expected() const {
   // A router MAC (the bridge MAC or a union entry of VLAN 0 or V) in every configured VLAN V
   // with "Cpu", to the receive FEC, behind "Router" as routing is on; the shadow follows the
   // router MAC table, and the poll brings the entry into macTableIn.
+  std::set<Key> routerKeys;
   for (const auto& [vlan, cpu] : vlans_) {
     if (!cpu) continue;
     std::set<U8> hosts;
@@ -314,6 +459,7 @@ TableView DiffModel::expected() const {
       if (r.vlan == 0 || r.vlan == vlan) hosts.insert(r.host);
     }
     for (const U8 host : hosts) {
+      routerKeys.insert(Key{host, vlan});
       const std::string key = keyText(host, vlan);
       for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " fec " + hex(kReceiveFec) + " sw");
       v["routerMacTable"].insert(key + " Router configuredStatic");
@@ -321,11 +467,44 @@ TableView DiffModel::expected() const {
       v["macTableIn"].insert(key + " Router configuredStatic");
     }
   }
+  // A configured static entry whose interface has a destination, unless a router MAC holds its
+  // key in a VLAN with "Cpu".
   for (const auto& [k, intf] : statics_) {
+    if (routerKeys.contains(k)) continue;
+    if (intf == kLatePort && !latePortPresent_) continue;
+    if (intf == kLag1 && !lagIdUsable(lagId_)) continue;
     const std::string key = keyText(k.host, k.vlan);
-    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + staticDestination(intf, lagId_) + " sw");
-    v["shadow"].insert(key + " configuredStatic " + staticShadowDestination(intf, lagId_));
+    const bool lag = intf == kLag1;
+    for (const char* chip : {"chip1", "chip2"}) {
+      v[chip].insert(key + " " + (lag ? lagDestination(lagId_) : portDestination(intf)) + " sw");
+    }
+    v["shadow"].insert(key + " configuredStatic " + (lag ? lagShadowDestination(lagId_) : portShadowDestination(intf)));
     v["macTableIn"].insert(key + " " + kStaticIntfs[intf] + " configuredStatic");
+  }
+  for (const auto& [k, intf] : peerStatics_) {
+    const std::string key = keyText(k.host, k.vlan);
+    for (const char* chip : {"chip1", "chip2"}) v[chip].insert(key + " " + portDestination(intf) + " sw");
+    v["shadow"].insert(key + " peerStatic " + portShadowDestination(intf));
+    v["macTableIn"].insert(key + " " + kStaticIntfs[intf] + " peerStatic");
+  }
+  for (std::size_t c = 0; c < swDynamic_.size(); ++c) {
+    for (const auto& [k, d] : swDynamic_[c]) {
+      v["chip" + std::to_string(c + 1)].insert(
+          keyText(k.host, k.vlan) + " " + (d.kind == SwKind::controller ? portDestination(d.dest) : fecDestination(d.dest)) +
+          " sw");
+    }
+  }
+  for (const auto& [k, d] : shadowSwDynamic_) {
+    const std::string key = keyText(k.host, k.vlan);
+    constexpr const char* kTypes[] = {"controller", "peerRemoteLearned", "remoteReceived"};
+    const char* type = kTypes[static_cast<std::size_t>(d.kind)];
+    if (d.kind == SwKind::controller) {
+      v["shadow"].insert(key + " " + type + " " + portShadowDestination(d.dest));
+      v["macTableIn"].insert(key + " " + kStaticIntfs[d.dest] + " " + type);
+    } else {
+      v["shadow"].insert(key + " " + type + " " + fecShadowDestination(d.dest));
+      v["macTableIn"].insert(key + " Vxlan1 " + type);
+    }
   }
   for (const auto& [k, fec] : remotes_) {
     const std::string key = keyText(k.host, k.vlan);
@@ -360,8 +539,9 @@ TableView DiffModel::expected() const {
       continue;
     }
     if (l.port == 0) {
+      const int lag = lagIntfOf(l.lag);
       v["chip1"].insert(key + " lag " + hex(0xC000 | l.lag) + " dyn");
-      v["macTableIn"].insert(key + " " + kStaticIntfs[4] + " learnedDynamic");
+      v["macTableIn"].insert(key + " " + kStaticIntfs[lag < 0 ? kLag1 : static_cast<U32>(lag)] + " learnedDynamic");
       v["shadow"].insert(key + " learnedDynamic DestinationId(" + std::to_string(0xC000 | l.lag) + ", 3)");
       continue;
     }

@@ -34,6 +34,18 @@ enum class OpKind : U8 {
   learnRemote, // the updater chip learns or moves a host behind the VXLAN tunnel, to a next hop's FEC
   mlagPeer,    // Port-Channel1 an MLAG interface and the switch in MLAG peer state (arg 1), or MLAG off (0)
   peerHost,    // the MLAG peer reports a host on Port-Channel1 (arg 1) or no longer (0)
+  staticGroup,  // a static multicast (host 0) or broadcast (1) address on a port, configured or removed (damage 1)
+  intfPresence, // Ethernet9 gains its system port (damage 1) or loses it (0)
+  typedHost,    // a controller entry (damage 0) or a peer-configured one (1) on a port, or removed (2)
+  peerRemote,   // a peer-learned remote host to a FEC, without (damage 0) or with (1) a tunnel id, the
+                // peer reporting it; the peer no longer reporting it (2); removed (3)
+  received,     // a remote host received from the control plane, behind a next hop's FEC
+  repoint,      // a received host re-pointed to another next hop while a poll is on its way, the old
+                // next hop losing its tunnel
+  tunnelBack,   // every next hop that lost its tunnel has it again
+  lag2,         // Port-Channel2 made (arg 0; damage 1: with a LAG id beyond the mask), the two LAGs
+                // exchanging LAG ids (1), its destination unusable (2), removed (3)
+  learnLag2,    // the updater chip learns or moves a host on Port-Channel2
 };
 
 struct Op {
@@ -96,15 +108,38 @@ inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
 inline constexpr U16 kVlans[] = {10, 20};
-inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4", "Port-Channel1"};
+// Ethernet9 has no system port at the start; Port-Channel2 does not exist at the start.
+inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2",     "Ethernet3", "Ethernet4",
+                                               "Port-Channel1", "Ethernet9", "Port-Channel2"};
+inline constexpr U32 kLag1 = 4;      // kStaticIntfs index of Port-Channel1
+inline constexpr U32 kLatePort = 5;  // of Ethernet9
+inline constexpr U32 kLag2 = 6;      // of Port-Channel2
+inline constexpr U32 kFlushIntfs = 5;  // a flush names one of the first five, or none
+inline constexpr U16 kLatePortId = 21;  // Ethernet9's system port, when it has one
 inline constexpr U8 kUpdaterChip = 1;  // the chip that learns and is polled
 inline constexpr U16 kFirstPort = 17;  // Ethernet1; the ports run on to Ethernet4
 inline constexpr U32 kRemoteFecs[] = {0x101, 0x102, 0x1234};
 inline constexpr U16 kFlushVlans[] = {0, 10, 20};
-inline constexpr U8 kBridgeMacHosts[] = {41, 42};
-inline constexpr U8 kRouterMacHosts[] = {43, 44};
+// The bridge MAC and router MACs take keys of configured static entries too (hosts 3 and 4).
+inline constexpr U8 kBridgeMacHosts[] = {41, 42, 4};
+inline constexpr U8 kRouterMacHosts[] = {43, 44, 3};
 inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
 inline constexpr U16 kLagIds[] = {5, 6};  // Port-Channel1's destinations; 5 at the start
+// Port-Channel2's LAG id when made: 7 (8 when Port-Channel1 has 7), or one beyond the LAG id
+// mask of the chips' LAG mode 1, 0x1FF (though within maxLagId): the chip helper refuses it, so
+// the LAG has no destination, and its masked id is 5, Port-Channel1's at the start. No static
+// entry is configured on Port-Channel2, and Port-Channel1 never takes a refused id: a static
+// entry configured on a LAG without a destination is not programmed, and one that its LAG's
+// new destination then programs stays after its configuration is removed.
+inline constexpr U16 kLag2Id = 7;
+inline constexpr U16 kBeyondMaskLagId = 0x205;
+inline constexpr U16 kLag2Member = 6;  // Ethernet6, on which nothing is learned from traffic
+// Static multicast and broadcast addresses, which this agent does not program.
+inline constexpr U8 kGroupAddrs = 2;
+// Controller and peer-configured entries; peer-learned remote hosts; received remote hosts.
+inline constexpr U8 kTypedHosts[] = {61, 62};
+inline constexpr U8 kPeerRemoteHosts[] = {71, 72};
+inline constexpr U8 kReceivedHosts[] = {81, 82};
 // Hosts no operation programs, for the entries a parity error adds.
 inline constexpr U8 kStrayHosts[] = {31, 32};
 inline constexpr U16 kStrayPort = 30;

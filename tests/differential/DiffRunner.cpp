@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -243,11 +244,61 @@ struct SinceQuiesce {
   // recovery's rewrite, its aging pass and the refresh of such an entry fall together is not
   // kept by the model).
   std::set<Mlag::HostEntryKey> peerHosts;
+  // Whether the shadow held a controller entry, a peer-learned or a received remote host.
+  bool swDynamic = false;
 };
+
+// Whether the shadow holds a software dynamic entry of another source than the MLAG peer's LAG.
+bool shadowHoldsSwDynamic(const DiffWorld& w) {
+  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
+    const Bridging::EntryType t = e.entryType;
+    if (t == Bridging::EntryType::controller || t == Bridging::EntryType::peerRemoteLearned ||
+        t == Bridging::EntryType::remoteReceived) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a chip or the shadow holds one of the MLAG peer's hosts on a LAG.
+bool peerEntriesHeld(DiffWorld& w) {
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    for (const Sim::SimMacEntry& e : w.sim.chip(fap).entries()) {
+      if (e.swProgrammed() && e.dynamic() && e.hwLagBits() != 0) return true;
+    }
+  }
+  return !shadowPeerHosts(w).empty();
+}
+
+const Hardware::Vorn::LagDestinationId* lagStatusOf(const DiffWorld& w, U32 intf) {
+  return w.chipStatus->lagStatus(kStaticIntfs[intf]);
+}
+
+Hardware::Vorn::LagDestinationId lagDestOf(U32 lagId) {
+  return Hardware::Vorn::LagDestinationId{true, true, lagId, Hardware::Vorn::kNoSystemPhyPortId};
+}
+
+// The timing a LAG's change of destination must keep out of (see lagDest).
+bool lagChangeAllowed(const DiffWorld& w, const SinceQuiesce& since) {
+  return detachedChip(w) == 0 && !since.held && !since.flushWaits && !stalePeerHosts(w, since.peerHosts);
+}
+
+// The type macTableIn holds for a key; none when it holds no entry.
+std::optional<Bridging::EntryType> inMacTableIn(const DiffWorld& w, const Bridging::MacVlanPair& key) {
+  const auto* e = w.agentSm->macTableIn()->macEntry(key);
+  if (e == nullptr) return std::nullopt;
+  return e->entryType();
+}
+
+// The static multicast and broadcast addresses of staticGroup.
+Ovix::EthAddr groupAddr(U8 which) {
+  return which == 0 ? Ovix::EthAddr(0x01, 0x00, 0x5e, 0, 0, 0x01) : Ovix::EthAddr(0xff, 0xff, 0xff, 0xff, 0xff, 0xff);
+}
 
 void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversals& traversals) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
   since.peerHosts.merge(shadowPeerHosts(w));
+  since.swDynamic = since.swDynamic || shadowHoldsSwDynamic(w);
   switch (op.kind) {
     case OpKind::staticSet:
       since.staticChanged.insert({op.host, op.vlan});
@@ -277,13 +328,25 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       const bool onLag = op.kind == OpKind::learnLag ||
                          (op.kind == OpKind::learn && op.arg < kFirstPort + 2u && w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg - kFirstPort]) !=
                                                           Hardware::Vorn::kNoLagMemberId);
+      const U32 lagId = lagStatusOf(w, kLag1)->lagId;
       if (op.kind == OpKind::learnRemote) {
-        learnFromTraffic(chip, key.mac, op.vlan, op.arg, true);
+        if (!w.tunnelLost(op.arg)) learnFromTraffic(chip, key.mac, op.vlan, op.arg, true);
       } else if (!onLag) {
         Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
-      } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0) {
-        learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | w.chipStatus->lagStatus(kStaticIntfs[4])->lagId, false);
+      } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0 && lagId != kBeyondMaskLagId) {
+        // A chip in this LAG mode has no LAG of a LAG id beyond its mask to learn on.
+        learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | lagId, false);
       }
+      break;
+    }
+    case OpKind::learnLag2: {
+      Sim::SimChip& chip = w.sim.chip(kUpdater);
+      const auto held = chip.entry(key.mac, op.vlan);
+      if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan}) || !w.attached(kUpdater)) break;
+      if (held && held->swProgrammed()) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      if (lag2 == nullptr || !lag2->isLag || lag2->lagId == kBeyondMaskLagId) break;
+      learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | lag2->lagId, false);
       break;
     }
     case OpKind::aging:
@@ -305,19 +368,129 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       }
       break;
     case OpKind::parity:
-      if (!since.peerHosts.empty()) break;
+      if (!since.peerHosts.empty() || since.swDynamic) break;
       damage(w, op);
       traversals.keep(w);
       w.parityInterrupt(op.chip);
       // The recovery's sweep runs on the main ring at once, outside the flush chain.
       traversals.forget(w, op.chip);
       break;
-    case OpKind::lagDest:
-      if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w, since.peerHosts)) break;
-      if (w.chipStatus->lagStatus(kStaticIntfs[4])->lagId == op.arg) break;
+    case OpKind::lagDest: {
+      if (!lagChangeAllowed(w, since) || lagStatusOf(w, kLag1)->lagId == op.arg) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      if (lag2 != nullptr && lag2->lagId == op.arg) break;
+      if (op.arg == kBeyondMaskLagId && (Mlag::isMlagPeerState(w.mlagStatus().get()) || peerEntriesHeld(w))) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
+      break;
+    }
+    case OpKind::lag2: {
+      if (!lagChangeAllowed(w, since) || peerEntriesHeld(w)) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      const bool usable = lag2 != nullptr && lag2->isLag;
+      const Ovix::IntfId intf(kStaticIntfs[kLag2]);
+      if (op.arg == 0) {
+        if (usable) break;
+        const U32 lagId = op.damage != 0                             ? kBeyondMaskLagId
+                          : lagStatusOf(w, kLag1)->lagId == kLag2Id ? kLag2Id + 1
+                                                                      : kLag2Id;
+        w.chipStatus->lagStatusIs(intf, lagDestOf(lagId));
+        w.chipStatus->lagMemberIdIs(intf, Ovix::IntfId("Ethernet" + std::to_string(kLag2Member)), 0);
+      } else if (op.arg == 1) {
+        if (!usable || lag2->lagId == kBeyondMaskLagId) break;
+        // The two LAGs exchange their LAG ids in one turn.
+        const U32 first = lagStatusOf(w, kLag1)->lagId;
+        const U32 second = lag2->lagId;
+        w.chipStatus->lagStatusIs(intf, lagDestOf(first));
+        w.chipStatus->lagStatusIs(kStaticIntfs[kLag1], lagDestOf(second));
+      } else if (op.arg == 2) {
+        if (!usable) break;
+        w.chipStatus->lagStatusIs(intf, Hardware::Vorn::LagDestinationId{});
+      } else {
+        if (lag2 == nullptr) break;
+        // Its removal flushes what was learned on its destination, when it has one.
+        if (usable && lag2->lagId != kBeyondMaskLagId) since.flushWaits = true;
+        w.helper().removeLag(intf);
+        w.chipStatus->lagMemberIdDel(intf, Ovix::IntfId("Ethernet" + std::to_string(kLag2Member)));
+        w.chipStatus->lagStatusDel(intf);
+      }
+      since.lagDestChanged = true;
+      break;
+    }
+    case OpKind::intfPresence:
+      if (op.damage != 0) {
+        w.chipStatus->systemPhyPortIdIs(Ovix::IntfId(kStaticIntfs[kLatePort]), kLatePortId);
+      } else {
+        w.chipStatus->systemPhyPortIdDel(Ovix::IntfId(kStaticIntfs[kLatePort]));
+      }
+      break;
+    case OpKind::staticGroup: {
+      const Ovix::EthAddr group = groupAddr(op.host);
+      if (op.damage == 0) {
+        w.config->fdbConfigIs(op.vlan)->configuredHostIs(
+            Bridging::ConfiguredHost{group, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
+      } else if (auto fdb = w.config->fdbConfig(op.vlan)) {
+        fdb->configuredHostDel(group);
+      }
+      break;
+    }
+    case OpKind::typedHost:
+      if (op.damage <= 1) {
+        w.helper().addHost(key, kStaticIntfs[op.arg], 0, false,
+                           op.damage == 0 ? Bridging::EntryType::controller : Bridging::EntryType::peerStatic);
+      } else if (const auto type = inMacTableIn(w, key)) {
+        w.helper().removeHost(key, *type);
+      }
+      break;
+    case OpKind::peerRemote: {
+      const Mlag::HostEntryKey peerKey{op.vlan, key.mac};
+      if (op.damage <= 1) {
+        if (w.tunnelLost(op.arg)) break;
+        w.helper().addRemoteHost(key, "Vxlan1", op.arg, op.damage == 1 ? DiffWorld::tunnelOf(op.arg) : 0, false,
+                                 Bridging::EntryType::peerRemoteLearned, inMacTableIn(w, key).has_value());
+        w.mlagHostTable()->hostEntryIs(Mlag::HostEntry{peerKey, "Vxlan1", Bridging::EntryType::peerRemoteLearned});
+      } else {
+        if (op.damage == 3 && inMacTableIn(w, key)) w.helper().removeHost(key, Bridging::EntryType::peerRemoteLearned);
+        w.mlagHostTable()->hostEntryDel(peerKey);
+      }
+      break;
+    }
+    case OpKind::received:
+      if (w.tunnelLost(op.arg)) break;
+      w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
+                               Bridging::EntryType::remoteReceived, inMacTableIn(w, key).has_value());
+      break;
+    case OpKind::repoint: {
+      if (inMacTableIn(w, key) != Bridging::EntryType::remoteReceived) break;
+      const U32 idx = w.agentSm->macShadowTable()->hasEntry(Bridging::HostKey{op.vlan, key.mac});
+      if (idx == 0) break;
+      const U32 old = w.agentSm->macShadowTable()->arrayEntry(idx).destination.value();
+      if (old == op.arg || w.tunnelLost(old) || w.tunnelLost(op.arg)) break;
+      // A poll reads the chip and its completion waits; the host is re-pointed and its old next
+      // hop loses its tunnel before the poll's picture is synchronised.
+      const bool held = w.sim.holdCompletions();
+      w.sim.holdCompletionsIs(true);
+      if (!since.lagDestChanged && !softwareDynamicToRefresh(w)) w.nextPoll();
+      w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
+                               Bridging::EntryType::remoteReceived, true);
+      w.tunnelDel(old);
+      w.run();
+      w.sim.holdCompletionsIs(false);
+      while (w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(w.sim.heldBatches());
+        w.run();
+      }
+      w.run();
+      w.sim.holdCompletionsIs(held);
+      break;
+    }
+    case OpKind::tunnelBack:
+      synchronise(w);
+      since = SinceQuiesce{};
+      for (const U32 fec : kRemoteFecs) {
+        if (w.tunnelLost(fec)) w.tunnelIs(fec);
+      }
       break;
     case OpKind::lagMember:
       if (op.damage == 0 && detachedChip(w) != 0) break;

@@ -63,6 +63,23 @@ TEST(Differential, ListsOfMendedFaultsAgree) {
         {OpKind::poll},
         {OpKind::learnRemote, 23, 20, 0x102},
         {OpKind::quiesce}}},
+      {"a static entry configured on the key of a router MAC leaves the router MAC on both chips (seed 4)",
+       {{OpKind::routerMac, 3, 0, 1},
+        {OpKind::vlanCpu, 0, 10, 2},
+        {OpKind::staticSet, 3, 10, 0},
+        {OpKind::quiesce}}},
+      {"a static entry configured on the key of the bridge MAC leaves the bridge MAC on both chips (seed 3)",
+       {{OpKind::bridgeMac, 4},
+        {OpKind::vlanCpu, 0, 20, 2},
+        {OpKind::staticSet, 4, 20, kLag1},
+        {OpKind::quiesce}}},
+      {"a static entry removed while a router MAC holds its key leaves the router MAC on both chips",
+       {{OpKind::staticSet, 3, 10, 0},
+        {OpKind::vlanCpu, 0, 10, 2},
+        {OpKind::routerMac, 3, 10, 1},
+        {OpKind::quiesce},
+        {OpKind::staticDel, 3, 10},
+        {OpKind::quiesce}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
