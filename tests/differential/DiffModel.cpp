@@ -1,5 +1,6 @@
 #include "tests/differential/DiffModel.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "tests/macaddr/MacAddrTestWorld.h"
@@ -223,6 +224,11 @@ void DiffModel::apply(const Op& op) {
       if (held == shadowSwDynamic_.end() || held->second.kind != SwKind::received) break;
       const U32 old = held->second.dest;
       if (old == op.arg || tunnelLost(old) || tunnelLost(op.arg)) break;
+      // Not while the updater holds a host it learned behind the old next hop: whether the poll
+      // on its way or a later one removes it is timing.
+      if (std::any_of(learned_[0].begin(), learned_[0].end(), [old](const auto& kv) { return kv.second.fec == old; })) {
+        break;
+      }
       writeSwDynamic(k, SwDynamic{SwKind::received, op.arg, kLearnedAge});
       lostTunnels_.insert(old);
       break;

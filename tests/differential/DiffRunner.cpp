@@ -467,9 +467,14 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       if (idx == 0) break;
       const U32 old = w.agentSm->macShadowTable()->arrayEntry(idx).destination.value();
       if (old == op.arg || w.tunnelLost(old) || w.tunnelLost(op.arg)) break;
+      const auto learnedBehind = [old](const Sim::SimMacEntry& e) {
+        return e.fec() && !e.swProgrammed() && (e.payload() & 0x1FFFF) == old;
+      };
+      const auto held = w.sim.chip(kUpdater).entries();
+      if (std::any_of(held.begin(), held.end(), learnedBehind)) break;
       // A poll reads the chip and its completion waits; the host is re-pointed and its old next
       // hop loses its tunnel before the poll's picture is synchronised.
-      const bool held = w.sim.holdCompletions();
+      const bool wasHeld = w.sim.holdCompletions();
       w.sim.holdCompletionsIs(true);
       if (!since.lagDestChanged && !softwareDynamicToRefresh(w)) w.nextPoll();
       w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
@@ -482,7 +487,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
         w.run();
       }
       w.run();
-      w.sim.holdCompletionsIs(held);
+      w.sim.holdCompletionsIs(wasHeld);
       break;
     }
     case OpKind::tunnelBack:
