@@ -153,15 +153,17 @@ void DiffModel::apply(const Op& op) {
       if (op.damage == kLost) learned_[op.chip - 1].erase(k);
       if (detached_ != op.chip) {
         peer_[op.chip - 1].clear();
+        swDynamic_[op.chip - 1].clear();
         agingPass();
       }
       break;
     case OpKind::lagDest:
       // Not onto Port-Channel2's LAG id; not beyond the mask while the peer's hosts might be
       // written to it.
-      if (!lagGuardsHold() || lagId_ == op.arg || (lag2Id_ != 0 && lag2Id_ == op.arg)) break;
+      if (!lagGuardsHold() || lagId_ == op.arg || (lag2Usable_ && lag2Id_ == op.arg)) break;
       if (!lagIdUsable(op.arg) && (mlagPeer_ || peerEntriesHeld())) break;
       lagId_ = op.arg;
+      lagChangedSince_ = true;
       if (lagIdUsable(lagId_)) reprogramPeerHosts();
       break;
     case OpKind::lag2:
@@ -184,6 +186,7 @@ void DiffModel::apply(const Op& op) {
         lag2Id_ = 0;
         lag2Usable_ = false;
       }
+      lagChangedSince_ = true;
       break;
     case OpKind::intfPresence:
       latePortPresent_ = op.damage != 0;
@@ -200,7 +203,7 @@ void DiffModel::apply(const Op& op) {
         }
         shadowSwDynamic_.erase(k);
         peerStatics_[k] = op.arg;
-      } else if (peerStatics_.contains(k) || shadowSwDynamic_.contains(k)) {
+      } else {
         removeEverywhere(k);
       }
       break;
@@ -210,7 +213,7 @@ void DiffModel::apply(const Op& op) {
         writeSwDynamic(k, SwDynamic{SwKind::peerRemote, op.arg, kLearnedAge});
         peerReports_.insert(k);
       } else {
-        if (op.damage == 3 && shadowSwDynamic_.contains(k)) removeEverywhere(k);
+        if (op.damage == 3) removeEverywhere(k);
         peerReports_.erase(k);
       }
       break;
@@ -223,14 +226,22 @@ void DiffModel::apply(const Op& op) {
       const auto held = shadowSwDynamic_.find(k);
       if (held == shadowSwDynamic_.end() || held->second.kind != SwKind::received) break;
       const U32 old = held->second.dest;
-      if (old == op.arg || tunnelLost(old) || tunnelLost(op.arg)) break;
-      // Not while the updater holds a host it learned behind the old next hop: whether the poll
-      // on its way or a later one removes it is timing.
+      if (old == op.arg || tunnelLost(old) || tunnelLost(op.arg) || !pendingFlushes_.empty() || held_) break;
+      // The updater holds it, and the poll on its way is taken.
+      if (!swDynamic_[0].contains(k) || detached_ == kUpdaterChip || lagChangedSince_ || refreshDue()) break;
+      // Not while the updater holds a host it learned behind the old next hop, nor while a flush
+      // waits or completions have been held (an older poll's picture may hold such a host):
+      // whether the poll on its way or a later one removes such a host is timing.
       if (std::any_of(learned_[0].begin(), learned_[0].end(), [old](const auto& kv) { return kv.second.fec == old; })) {
         break;
       }
       writeSwDynamic(k, SwDynamic{SwKind::received, op.arg, kLearnedAge});
       lostTunnels_.insert(old);
+      // That poll's picture finds the updater's other remote hosts behind the old next hop
+      // without a tunnel: they leave macTableIn and every chip.
+      for (const auto& [other, d] : std::map<Key, SwDynamic>(swDynamic_[0])) {
+        if (!(other == k) && d.kind != SwKind::controller && d.dest == old) removeEverywhere(other);
+      }
       break;
     }
     case OpKind::tunnelBack:
@@ -300,6 +311,14 @@ bool DiffModel::lagGuardsHold() const {
   return detached_ == 0 && !held_ && pendingFlushes_.empty() && !stalePeerHosts();
 }
 
+// Whether the updater holds a software dynamic entry that a poll would write again: no poll
+// period is taken then.
+bool DiffModel::refreshDue() const {
+  const auto low = [](const auto& kv) { return kv.second.age <= kRefreshAge; };
+  return std::any_of(peer_[0].begin(), peer_[0].end(), low) ||
+         std::any_of(swDynamic_[0].begin(), swDynamic_[0].end(), low);
+}
+
 // Whether a chip or the shadow holds one of the peer's hosts on a LAG.
 bool DiffModel::peerEntriesHeld() const { return !peer_[0].empty() || !peer_[1].empty() || !shadowPeer_.empty(); }
 
@@ -362,6 +381,7 @@ void DiffModel::synchronise() {
   staticChanged_.clear();
   held_ = false;
   swDynamicSince_ = false;
+  lagChangedSince_ = false;
   // The poll writes the peer's hosts that are about to age out again, to every chip, while the
   // peer reports them.
   if (detached_ != kUpdaterChip) {

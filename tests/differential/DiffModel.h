@@ -99,6 +99,8 @@ class DiffModel {
   std::set<Key> peerReports_;   // the peer-learned remote hosts the MLAG peer reports
   std::set<U32> lostTunnels_;   // the FECs whose next hop has no tunnel
   bool swDynamicSince_ = false;  // the shadow has held one since the last quiescent point
+  bool lagChangedSince_ = false;  // a LAG's destination changed since the last quiescent point
+  bool refreshDue() const;
   void writeSwDynamic(const Key& k, const SwDynamic& d);
   void removeEverywhere(const Key& k);
   bool tunnelLost(U32 fec) const { return lostTunnels_.contains(fec); }

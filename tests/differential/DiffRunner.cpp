@@ -378,7 +378,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
     case OpKind::lagDest: {
       if (!lagChangeAllowed(w, since) || lagStatusOf(w, kLag1)->lagId == op.arg) break;
       const auto* lag2 = lagStatusOf(w, kLag2);
-      if (lag2 != nullptr && lag2->lagId == op.arg) break;
+      if (lag2 != nullptr && lag2->isLag && lag2->lagId == op.arg) break;
       if (op.arg == kBeyondMaskLagId && (Mlag::isMlagPeerState(w.mlagStatus().get()) || peerEntriesHeld(w))) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
@@ -439,8 +439,10 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       if (op.damage <= 1) {
         w.helper().addHost(key, kStaticIntfs[op.arg], 0, false,
                            op.damage == 0 ? Bridging::EntryType::controller : Bridging::EntryType::peerStatic);
-      } else if (const auto type = inMacTableIn(w, key)) {
-        w.helper().removeHost(key, *type);
+      } else {
+        // Also when a poll has taken an entry the updater aged out from macTableIn: the chip
+        // helper removes the key from every chip and the shadow.
+        w.helper().removeHost(key, inMacTableIn(w, key).value_or(Bridging::EntryType::controller));
       }
       break;
     case OpKind::peerRemote: {
@@ -451,7 +453,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
                                  Bridging::EntryType::peerRemoteLearned, inMacTableIn(w, key).has_value());
         w.mlagHostTable()->hostEntryIs(Mlag::HostEntry{peerKey, "Vxlan1", Bridging::EntryType::peerRemoteLearned});
       } else {
-        if (op.damage == 3 && inMacTableIn(w, key)) w.helper().removeHost(key, Bridging::EntryType::peerRemoteLearned);
+        if (op.damage == 3) w.helper().removeHost(key, Bridging::EntryType::peerRemoteLearned);
         w.mlagHostTable()->hostEntryDel(peerKey);
       }
       break;
@@ -466,17 +468,22 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       const U32 idx = w.agentSm->macShadowTable()->hasEntry(Bridging::HostKey{op.vlan, key.mac});
       if (idx == 0) break;
       const U32 old = w.agentSm->macShadowTable()->arrayEntry(idx).destination.value();
-      if (old == op.arg || w.tunnelLost(old) || w.tunnelLost(op.arg)) break;
+      if (old == op.arg || w.tunnelLost(old) || w.tunnelLost(op.arg) || since.flushWaits || since.held) break;
       const auto learnedBehind = [old](const Sim::SimMacEntry& e) {
         return e.fec() && !e.swProgrammed() && (e.payload() & 0x1FFFF) == old;
       };
       const auto held = w.sim.chip(kUpdater).entries();
       if (std::any_of(held.begin(), held.end(), learnedBehind)) break;
+      // The updater holds it, and a poll can be taken.
+      if (!w.sim.chip(kUpdater).entry(key.mac, op.vlan) || !w.attached(kUpdater) || since.lagDestChanged ||
+          softwareDynamicToRefresh(w)) {
+        break;
+      }
       // A poll reads the chip and its completion waits; the host is re-pointed and its old next
       // hop loses its tunnel before the poll's picture is synchronised.
       const bool wasHeld = w.sim.holdCompletions();
       w.sim.holdCompletionsIs(true);
-      if (!since.lagDestChanged && !softwareDynamicToRefresh(w)) w.nextPoll();
+      w.nextPoll();
       w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
                                Bridging::EntryType::remoteReceived, true);
       w.tunnelDel(old);
