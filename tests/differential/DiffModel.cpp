@@ -244,6 +244,12 @@ void DiffModel::apply(const Op& op) {
       }
       break;
     }
+    case OpKind::flushDetach:
+      // The flush drops nothing; the chip comes back with a download.
+      if (detached_ != 0) break;
+      synchronise();
+      download(op.chip);
+      break;
     case OpKind::tunnelBack:
       synchronise();
       lostTunnels_.clear();

@@ -9,7 +9,7 @@ constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "re
                                       "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce",
                                       "redownload", "detach",   "attach",    "learnLag",  "learnRemote", "mlagPeer", "peerHost",
                                       "staticGroup", "intfPresence", "typedHost", "peerRemote", "received", "repoint",
-                                      "tunnelBack", "lag2", "learnLag2"};
+                                      "tunnelBack", "lag2", "learnLag2", "flushDetach"};
 
 template <class T, std::size_t N>
 T pick(std::mt19937_64& rng, const T (&values)[N]) {
@@ -86,6 +86,9 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     }
     case OpKind::learnLag2:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
+    case OpKind::flushDetach:
+      return os << " chip " << unsigned{op.chip} << " detached after " << op.arg << " batches, attached after "
+                << unsigned{op.damage} << " more";
     default:
       return os;
   }
@@ -95,7 +98,7 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
   std::mt19937_64 rng(seed);
   // Weights by kind, in OpKind order, one for every kind.
   constexpr double kWeights[] = {12, 5, 8, 4, 12, 3, 2, 2, 2, 2, 2, 2, 1, 2, 2, 3, 3, 1, 1, 1, 4, 4, 2, 3,
-                                 2,  2, 3, 3, 2, 2, 1, 3, 2};
+                                 2,  2, 3, 3, 2, 2, 1, 3, 2, 2};
   static_assert(std::size(kWeights) == std::size(kKindNames));
   std::discrete_distribution<int> kind(std::begin(kWeights), std::end(kWeights));
   std::vector<Op> ops;
@@ -208,6 +211,11 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         break;
       case OpKind::learnLag2:
         op.host = pick(rng, kLearnHosts);
+        break;
+      case OpKind::flushDetach:
+        op.chip = static_cast<U8>(std::uniform_int_distribution<int>(1, 2)(rng));
+        op.arg = std::uniform_int_distribution<U32>(0, 3)(rng);
+        op.damage = static_cast<U8>(std::uniform_int_distribution<int>(0, 3)(rng));
         break;
       default:
         break;

@@ -46,6 +46,8 @@ enum class OpKind : U8 {
   lag2,         // Port-Channel2 made (arg 0; damage 1: with a LAG id beyond the mask), the two LAGs
                 // exchanging LAG ids (1), its destination unusable (2), removed (3)
   learnLag2,    // the updater chip learns or moves a host on Port-Channel2
+  flushDetach,  // a flush chain started with completions held, a chip detached after arg batches
+                // are released and attached again after damage more
 };
 
 struct Op {
@@ -140,6 +142,9 @@ inline constexpr U8 kGroupAddrs = 2;
 inline constexpr U8 kTypedHosts[] = {61, 62};
 inline constexpr U8 kPeerRemoteHosts[] = {71, 72};
 inline constexpr U8 kReceivedHosts[] = {81, 82};
+// The VLAN of flushDetach's flush, in which nothing is learned: the flush chain runs its
+// traversals and drops nothing, so the chips' tables do not depend on when the chip was away.
+inline constexpr U16 kEmptyVlan = 30;
 // Hosts no operation programs, for the entries a parity error adds.
 inline constexpr U8 kStrayHosts[] = {31, 32};
 inline constexpr U16 kStrayPort = 30;

@@ -94,8 +94,12 @@ TableView agentView(const DiffWorld& w, const FlushTraversals& flushes) {
        << (c.hasQueuedCmdBatch() ? " queued" : "");
     rings.insert(os.str());
   }
-  // Every flush traversal since the last quiescent point that ran with the OLP on.
+  // Every flush traversal since the last quiescent point that ran with the OLP on, and every
+  // chip whose OLP is off with the flush chain at rest.
   auto& olp = v["flushTraversals"];
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    if (!w.sim.chip(fap).flushDbState().olpEnabled()) olp.insert("chip" + std::to_string(fap) + " OLP off at rest");
+  }
   for (const U8 fap : {kUpdater, kOtherChip}) {
     const auto& traversals = flushes.kept[fap - 1];
     const auto on = std::count_if(traversals.begin(), traversals.end(), [](const auto& t) { return t.olpEnabled; });
@@ -495,6 +499,25 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       }
       w.run();
       w.sim.holdCompletionsIs(wasHeld);
+      break;
+    }
+    case OpKind::flushDetach: {
+      if (detachedChip(w) != 0) break;
+      synchronise(w);
+      since = SinceQuiesce{};
+      // The flush waits for a poll, which sends the chain's first commands; their completions
+      // and the rest come back a batch at a time around the chip's leaving and coming back.
+      w.sim.holdCompletionsIs(true);
+      w.helper().flushVlan(kEmptyVlan);
+      w.run();
+      w.nextPoll();
+      w.sim.releaseBatches(op.arg);
+      w.run();
+      w.detach(op.chip);
+      w.sim.releaseBatches(op.damage);
+      w.run();
+      downloadAndRewrite(w, op.chip, traversals);
+      synchronise(w);
       break;
     }
     case OpKind::tunnelBack:
