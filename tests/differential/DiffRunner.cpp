@@ -516,7 +516,25 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       w.detach(op.chip);
       w.sim.releaseBatches(op.damage);
       w.run();
-      downloadAndRewrite(w, op.chip, traversals);
+      // The chip's download completes behind the completions still held, and the rewrite a
+      // quantum after it goes out on the main ring: the chip's traversals are forgotten until
+      // the rewrite's sweep has completed.
+      traversals.keep(w);
+      const SchanAccel::CmdRingConfig& main = *w.agentSm->cmdRingConfig();
+      const U64 downloaded = main.enqueueVersion();
+      w.download(op.chip);
+      DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      while (main.enqueueVersion() == downloaded && w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(1);
+        w.run();
+        DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      }
+      const U64 rewritten = main.enqueueVersion();
+      while (w.agentSm->cmdRingStatus()->completedVersion() < rewritten && w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(1);
+        w.run();
+      }
+      FlushTraversals::forget(w, op.chip);
       synchronise(w);
       break;
     }
