@@ -79,6 +79,9 @@ TEST(Differential, ListsOfMendedFaultsAgree) {
         {OpKind::staticSet, 3, 20, kLag1},
         {OpKind::lagDest, 0, 10, 6},
         {OpKind::quiesce}}},
+      {"a chip that leaves while the flush chain has switched its OLP off, and comes back, has its OLP on "
+       "when the chain is done (seed 2)",
+       {{OpKind::flushDetach, 0, 10, 1, 1, 1}, {OpKind::quiesce}}},
       {"a static entry removed while a router MAC holds its key leaves the router MAC on both chips",
        {{OpKind::staticSet, 3, 10, 0},
         {OpKind::vlanCpu, 0, 10, 2},
