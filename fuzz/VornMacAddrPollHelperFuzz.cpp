@@ -19,7 +19,7 @@ constexpr U32 kRingSlots = 64;
 
 // The chip, the ring "pollerRing", the DMA copy of the chunks a poll writes, and the helper
 // with its inputs.
-struct SmallPollWorld {
+struct SmallPollWorld : PollHelperInputs {
   explicit SmallPollWorld(Hardware::ChipType chipType)
       : chipType(chipType),
         chunks(lemTraversalChunks(chipType, true)),
@@ -27,10 +27,7 @@ struct SmallPollWorld {
     copyBytes = lemChunkByteOffset(chunks + 1, kLemChunkEntries);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", copyBytes);
     info = VornMactInfo{copy.busAddress, reinterpret_cast<U64>(copy.mapped), true, kLemChunkEntries, chunks};
-    routing->routingIs(true);
-    data->routerMacTableIs(routerMacTable);
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring().config, sim.ring().status, sim.vornStatus(), lagMap,
-                                                 nullptr, routing, routing6, data, flushTable, pollerStatus);
+    helper = helperIs(info, sim.ring(), sim.vornStatus());
   }
 
   Hardware::ChipType chipType;
@@ -38,13 +35,6 @@ struct SmallPollWorld {
   Sim::SimSystem sim;
   U64 copyBytes = 0;
   VornMactInfo info;
-  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
-  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
-  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
-  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
-  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
-  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
-  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
   Qor::Ptr<VornMacTable> table = vornMacTableFactory("macTable");
   Qor::Ptr<VornMacAddrPollHelper> helper;
 };

@@ -16,11 +16,18 @@ MactReqEnabledWriteSm::MactReqEnabledWriteSm(const Qor::Ptr<const Qor::Clock>& c
                                              const Qor::Ptr<SchanAccel::CmdRingStatus>& cmdRingStatus,
                                              U32 maxBatchSize, const Qor::Ptr<MactReqEnabledStatus>& reqEnabledStatus,
                                              const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
-                                             const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor)
+                                             const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor,
+                                             std::optional<bool> powerUpValue)
     : MactSchanWriteSm(clock, cmdRingConfig, cmdRingStatus, maxBatchSize),
       reqEnabledStatus_(reqEnabledStatus),
       vornStatus_(vornStatus),
-      attachedCoprocessor_(attachedCoprocessor) {}
+      attachedCoprocessor_(attachedCoprocessor) {
+  if (reqEnabledStatus_) reqEnabledStatus_->powerUpValueIs(powerUpValue);
+  if (attachedCoprocessor_) {
+    attached_ = attachedCoprocessor_->fapmask();
+    qorAttachedCoprocessor_ = std::make_unique<QorAttachedCoprocessor>(this, attachedCoprocessor_);
+  }
+}
 
 void MactReqEnabledWriteSm::handleEnabledState() {
   QTRACE(kTrace, enabledStateTraceLevel(), className() << "::handleEnabledState");
@@ -46,7 +53,53 @@ void MactReqEnabledWriteSm::enqueueCmds() {
   builder.resetAll();
   const SchanAccel::Fapmask attached = attachedCoprocessor_ ? attachedCoprocessor_->fapmask() : SchanAccel::Fapmask();
   for (const SchanAccel::FapId chip : attached.fapIds()) builder.enq(cmdFor(SchanAccel::Fapmask::of(chip), value));
-  enqueueBatchesToCmdRing(builder.cmdBatches());
+  const Qor::Ptr<SchanAccel::SchanCmdBatches> batches = builder.cmdBatches();
+  if (batches && batches->cmdCount() > 0) {
+    for (const SchanAccel::FapId chip : attached.fapIds()) chipSentIs(chip, value);
+  }
+  enqueueBatchesToCmdRing(batches);
+}
+
+void MactReqEnabledWriteSm::handleAttachedCoprocessor() {
+  const SchanAccel::Fapmask now = attachedCoprocessor_->fapmask();
+  if (reqEnabledStatus_) {
+    for (const SchanAccel::FapId chip : attached_.fapIds()) {
+      if (!(now & SchanAccel::Fapmask::of(chip)).empty()) continue;
+      MactReqEnabledStatus::ChipSwitch s = reqEnabledStatus_->chipSwitch(chip);
+      s.value = std::nullopt;
+      s.stale = s.inFlight();
+      s.sent = std::nullopt;
+      reqEnabledStatus_->chipSwitchIs(chip, s);
+    }
+  }
+  attached_ = now;
+}
+
+void MactReqEnabledWriteSm::chipSentIs(SchanAccel::FapId fap, bool value) {
+  MactReqEnabledStatus::ChipSwitch s = reqEnabledStatus_->chipSwitch(fap);
+  ++(value ? s.inFlightOn : s.inFlightOff);
+  s.sent = value;
+  reqEnabledStatus_->chipSwitchIs(fap, s);
+}
+
+void MactReqEnabledWriteSm::chipCompletedIs(const MactSchanCmd& cmd) {
+  if (!reqEnabledStatus_) return;
+  for (const SchanAccel::FapId fap : cmd.fapmask().fapIds()) {
+    MactReqEnabledStatus::ChipSwitch s = reqEnabledStatus_->chipSwitch(fap);
+    const bool value = switchValueOf(cmd);
+    U32& inFlight = value ? s.inFlightOn : s.inFlightOff;
+    if (inFlight == 0) continue;
+    --inFlight;
+    // A chip's commands complete in the order they were sent, on the writer's one ring: the
+    // stale ones first.
+    if (s.stale > 0) {
+      --s.stale;
+    } else {
+      s.value = value;
+    }
+    if (s.inFlight() == s.stale) s.sent = std::nullopt;
+    reqEnabledStatus_->chipSwitchIs(fap, s);
+  }
 }
 
 void MactReqEnabledWriteSm::handleCmdRingCompleted() {
@@ -57,7 +110,10 @@ void MactReqEnabledWriteSm::handleCmdRingCompleted() {
   bool last = valueOfEmptyCompletion();
   while (const Qor::Ptr<SchanAccel::CmdsStatus> done = status->cmdsCompletedDeq()) {
     while (const Qor::Ptr<SchanAccel::SchanCmds> batch = done->cmdBatchDeq()) {
-      for (const Qor::Ptr<SchanAccel::SchanCmd>& cmd : batch->cmds()) last = dequeueCmd(cmd);
+      for (const Qor::Ptr<SchanAccel::SchanCmd>& cmd : batch->cmds()) {
+        last = dequeueCmd(cmd);
+        chipCompletedIs(*Qor::ptrCast<MactSchanCmd>(cmd));
+      }
     }
   }
   const bool wasStalled = stalled();

@@ -13,6 +13,37 @@ namespace {
 
 const Qor::TraceFacility& kTrace = Qor::traceFacility("VornMacAddrSm");
 
+// Every chip will hold v once its commands have completed. A table not given has nothing to
+// steer.
+bool allHeadFor(const Qor::Ptr<MactReqEnabledStatus>& table, const SchanAccel::Fapmask& chips, bool v) {
+  if (!table) return true;
+  for (const SchanAccel::FapId chip : chips.fapIds()) {
+    if (table->chipSwitch(chip).heading() != v) return false;
+  }
+  return true;
+}
+
+// Every chip holds v, with no command in flight for it and no request for the other value
+// queued.
+bool allSettledAt(const Qor::Ptr<MactReqEnabledStatus>& table, const SchanAccel::Fapmask& chips, bool v) {
+  if (!table) return true;
+  for (const U32 index : table->enabledState().keys()) {
+    if (table->enabledState().value(index) != v) return false;
+  }
+  for (const SchanAccel::FapId chip : chips.fapIds()) {
+    if (!table->chipSwitch(chip).settledAt(v)) return false;
+  }
+  return true;
+}
+
+// Asks for v, unless the newest queued request already does.
+void ask(const Qor::Ptr<MactReqEnabledStatus>& table, bool v) {
+  if (!table) return;
+  const std::vector<U32> queued = table->enabledState().keys();
+  if (!queued.empty() && table->enabledState().value(queued.back()) == v) return;
+  table->enabledStateEnq(v);
+}
+
 }  // namespace
 
 VornMacFlushSm::VornMacFlushSm(const Qor::Ptr<const Qor::Clock>& clock,
@@ -39,6 +70,7 @@ VornMacFlushSm::VornMacFlushSm(const Qor::Ptr<const Qor::Clock>& clock,
   if (mmuAccessFluDbStatus) {
     qorMmuAccessFluDbStatus_ = std::make_unique<QorMmuAccessFluDbStatus>(this, mmuAccessFluDbStatus);
   }
+  if (attachedCoprocessor) qorAttachedCoprocessor_ = std::make_unique<QorAttachedCoprocessor>(this, attachedCoprocessor);
 }
 
 Qor::Ptr<VornMacFlushSm> VornMacFlushSm::VornMacFlushSmIs(
@@ -60,40 +92,19 @@ FlushRoad VornMacFlushSm::road() const { return flushRoad(vornStatus_->oldestFap
 
 void VornMacFlushSm::handleOlpDisabled() {
   QTRACE(kTrace, 9, "VornMacFlushSm::handleOlpDisabled " << road());
-  const bool switchOnMayFollow = olpSwitchOnPending_;
-  olpSwitchOnPending_ = false;
-  if (!flushTableIn_ || flushTableIn_->flushEntry().empty()) {
-    // An earlier pass took the requests: nothing is sent for this switch-off, so unless a
-    // flush is still running (its completion ends the chain) the chain ends here.
-    requestChainEndIfIdle();
-    return;
-  }
-  if (switchOnMayFollow) {
-    // Every request queued before this switch-off has run, but not the switch-on asked for
-    // since: ask again, so the flush starts only once the OLP stays off.
-    olpProcessorStatus_->enabledStateEnq(false);
-    return;
-  }
-  if (road() == FlushRoad::direct) {
+  // The requests are taken here on either road, so that on both they wait for a poll response
+  // and its acknowledged switch-off; the pass that sends them waits until every chip it
+  // addresses is ready, on the access road with the access on.
+  if (flushTableIn_ && !flushTableIn_->flushEntry().empty()) {
     handleFlush();
-  } else if (mmuAccessFluDbStatus_) {
-    mmuAccessFluDbStatus_->enabledStateEnq(true);
+  } else {
+    // An earlier pass took the requests: unless a flush is still running, the chain ends here.
+    steerSwitches();
   }
 }
 
 void VornMacFlushSm::handleFlush() {
   QTRACE(kTrace, 9, "VornMacFlushSm::handleFlush");
-  if (accessSwitchOffPending_) {
-    // The access switch-off asked for after this switch-on is still to run.
-    accessSwitchOffPending_ = false;
-    mmuAccessFluDbStatus_->enabledStateEnq(true);
-    return;
-  }
-  if (olpSwitchOnPending_) {
-    olpSwitchOnPending_ = false;
-    olpProcessorStatus_->enabledStateEnq(false);
-    return;
-  }
   if (flushTableIn_) {
     for (const FlushTableEntry& entry : flushTableIn_->flushEntry().keys()) {
       flushTableOut_->flushEntryIs(entry, true);
@@ -105,9 +116,13 @@ void VornMacFlushSm::handleFlush() {
 
 void VornMacFlushSm::enqueueCmds() {
   QTRACE(kTrace, 9, "VornMacFlushSm::enqueueCmds");
+  if (!flushTableOut_->flushEntry().empty() && !readyToFlush()) {
+    QTRACE(kTrace, 9, "VornMacFlushSm::enqueueCmds waiting for the OLP and access switches on " << addressedChips());
+    steerSwitches();
+    return;
+  }
   const SchanAccel::Fapmask attached = attachedCoprocessor_ ? attachedCoprocessor_->fapmask() : SchanAccel::Fapmask();
   const std::vector<FapRevisionGroup> groups = fapmaskForRevision(*vornStatus_);
-  bool sent = false;
   for (const FlushTableEntry& entry : flushTableOut_->flushEntry().keys()) {
     QTRACE(kTrace, 6,
            "VornMacFlushSm::enqueueCmds Flushing MAC table, vlanId: " << entry.vlanId << " destId: " << entry.destId);
@@ -123,13 +138,12 @@ void VornMacFlushSm::enqueueCmds() {
                      mactInfo_.hwTableChunkSize);
       cmdRingConfig()->cmdBatchEnq(cmds);
       cmdRingConfig()->enqueueVersionInc(1);
-      sent = true;
     }
     flushTableOut_->flushEntryDel(entry);
   }
-  // Nothing went out (an empty hand-over, the pass after a stall, or no attached chip): no
+  // When nothing went out (an empty hand-over, the pass after a stall, or no attached chip) no
   // completion may follow, so a level ring ends the chain now.
-  if (!sent) requestChainEndIfIdle();
+  steerSwitches();
 }
 
 void VornMacFlushSm::handleCmdRingCompleted() {
@@ -146,7 +160,7 @@ void VornMacFlushSm::handleCmdRingCompleted() {
   // Acknowledges the version; a stalled writer traces "Commands unblocked" and resumes at the
   // next turn, where a pass with nothing to send ends the chain.
   acknowledgeAndResume(version);
-  if (!wasStalled) requestChainEndIfIdle();
+  if (!wasStalled) steerSwitches();
   if (pollerStatus_) {
     pollerStatus_->nextPollTypeIs(macPoll_);
     QTRACE(kTrace, 9, "VornMacFlushSm::handleCmdRingCompleted nextPollTypeIs " << macPoll_);
@@ -167,15 +181,24 @@ void VornMacFlushSm::dequeueCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd) {
                std::dec, " fapmask: ", flushCmd->fapmask());
 }
 
+void VornMacFlushSm::handleMmuAccessFluDbEnabled() {
+  QTRACE(kTrace, 9, "VornMacFlushSm::handleMmuAccessFluDbEnabled");
+  steerSwitches();
+}
+
 void VornMacFlushSm::handleMmuAccessFluDbDisabled() {
   QTRACE(kTrace, 9, "VornMacFlushSm::handleMmuAccessFluDbDisabled");
-  accessSwitchOffPending_ = false;
-  requestOlpOn();
+  steerSwitches();
 }
 
 void VornMacFlushSm::handleOlpEnabled() {
   QTRACE(kTrace, 9, "VornMacFlushSm::handleOlpEnabled");
-  olpSwitchOnPending_ = false;
+  steerSwitches();
+}
+
+void VornMacFlushSm::handleAttachedCoprocessor() {
+  QTRACE(kTrace, 9, "VornMacFlushSm::handleAttachedCoprocessor " << attachedCoprocessor_->fapmask());
+  steerSwitches();
 }
 
 bool VornMacFlushSm::idle() const {
@@ -184,20 +207,45 @@ bool VornMacFlushSm::idle() const {
   return !stalled() && flushTableOut_->flushEntry().empty() && completed == cmdRingConfig()->enqueueVersion();
 }
 
-void VornMacFlushSm::requestChainEndIfIdle() {
-  if (!idle()) return;
-  if (road() == FlushRoad::direct) {
-    requestOlpOn();
-  } else if (mmuAccessFluDbStatus_) {
-    accessSwitchOffPending_ = true;
-    mmuAccessFluDbStatus_->enabledStateEnq(false);
-  }
+SchanAccel::Fapmask VornMacFlushSm::addressedChips() const {
+  const SchanAccel::Fapmask attached = attachedCoprocessor_ ? attachedCoprocessor_->fapmask() : SchanAccel::Fapmask();
+  SchanAccel::Fapmask chips;
+  for (const FapRevisionGroup& group : fapmaskForRevision(*vornStatus_)) chips = chips | (group.fapmask & attached);
+  return chips;
 }
 
-void VornMacFlushSm::requestOlpOn() {
-  if (!olpProcessorStatus_) return;
-  olpSwitchOnPending_ = true;
-  olpProcessorStatus_->enabledStateEnq(true);
+bool VornMacFlushSm::readyToFlush() const {
+  const SchanAccel::Fapmask chips = addressedChips();
+  if (!allSettledAt(olpProcessorStatus_, chips, false)) return false;
+  return road() == FlushRoad::direct || allSettledAt(mmuAccessFluDbStatus_, chips, true);
+}
+
+void VornMacFlushSm::steerSwitches() {
+  const SchanAccel::Fapmask chips = attachedCoprocessor_ ? attachedCoprocessor_->fapmask() : SchanAccel::Fapmask();
+  const bool accessRoad = road() == FlushRoad::fluDbAccess;
+  if (!idle()) {
+    if (!allHeadFor(olpProcessorStatus_, chips, false)) {
+      ask(olpProcessorStatus_, false);
+      return;
+    }
+    if (accessRoad && allSettledAt(olpProcessorStatus_, chips, false) &&
+        !allHeadFor(mmuAccessFluDbStatus_, chips, true)) {
+      ask(mmuAccessFluDbStatus_, true);
+      return;
+    }
+    // A stalled writer resumes at its next completion.
+    if (!stalled() && !flushTableOut_->flushEntry().empty() && readyToFlush()) timeMinIs(0);
+    return;
+  }
+  if (accessRoad) {
+    if (!allHeadFor(mmuAccessFluDbStatus_, chips, false)) {
+      ask(mmuAccessFluDbStatus_, false);
+      return;
+    }
+    // The OLP goes on only once the access is off on every chip.
+    if (!allSettledAt(mmuAccessFluDbStatus_, chips, false)) return;
+  }
+  if (!allHeadFor(olpProcessorStatus_, chips, true)) ask(olpProcessorStatus_, true);
 }
 
 }  // namespace Hardware::VornMact

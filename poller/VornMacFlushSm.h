@@ -5,11 +5,13 @@
 // everything it asks for the access to be switched off (access road) and for the OLP to be
 // switched on again. It talks to the OLP and access writers only through their request tables.
 //
-// A switch-off acknowledged while a switch-on queued after it is still to run (or a switch-on
-// of the access while a switch-off is still to run) does not start a flush: the writer asks
-// for the step again, so that its acknowledgement comes after the other one, and no flush runs
-// with the OLP on or the access off. Whenever the ring is level with nothing left to flush,
-// the chain's end is requested, so the OLP never stays off.
+// The acknowledgement counters only wake the writer: what it decides, it reads per chip from the
+// tables (ChipSwitch). A pass of traversals goes out only when every chip it addresses holds the
+// OLP off (and, on the access road, the access on) with no command of either writer in flight
+// for it; until then the requests wait in the output table, and the writer asks for the switch
+// that a chip lacks (a chip that came back, a switch-on still running). With no flush work left
+// it asks for the access off on every chip, then for the OLP on, so that no chip, one that came
+// back included, stays with the OLP off.
 #pragma once
 
 #include <memory>
@@ -43,8 +45,17 @@ class VornMacFlushSm : public MactSchanWriteSm {
    public:
     QorMmuAccessFluDbStatus(VornMacFlushSm* owner, const Qor::Ptr<MactReqEnabledStatus>& s)
         : Qor::Reactor<MactReqEnabledStatus>(owner, s), owner_(owner) {}
-    void onEnableCompletedVersion() override { owner_->handleFlush(); }
+    void onEnableCompletedVersion() override { owner_->handleMmuAccessFluDbEnabled(); }
     void onDisableCompletedVersion() override { owner_->handleMmuAccessFluDbDisabled(); }
+
+   private:
+    VornMacFlushSm* owner_;  // not owned
+  };
+  class QorAttachedCoprocessor : public Qor::Reactor<const SchanAccel::CoprocessorStatus> {
+   public:
+    QorAttachedCoprocessor(VornMacFlushSm* owner, const Qor::Ptr<const SchanAccel::CoprocessorStatus>& s)
+        : Qor::Reactor<const SchanAccel::CoprocessorStatus>(owner, s), owner_(owner) {}
+    void onCoprocessor(const Qor::String8&) override { owner_->handleAttachedCoprocessor(); }
 
    private:
     VornMacFlushSm* owner_;  // not owned
@@ -79,10 +90,14 @@ class VornMacFlushSm : public MactSchanWriteSm {
   void handleOlpDisabled();
   // Moves the queued requests to flushTableOut and fires the timer.
   void handleFlush();
+  // The access switch-on was acknowledged: the requests taken wait for it.
+  void handleMmuAccessFluDbEnabled();
   // The access switch-off was acknowledged: the OLP may go on again.
   void handleMmuAccessFluDbDisabled();
   // The OLP switch-on was acknowledged.
   void handleOlpEnabled();
+  // A chip came or went: one that came gets the switches the chain needs now.
+  void handleAttachedCoprocessor();
   // One completed command; only traced.
   void dequeueCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd);
 
@@ -99,9 +114,15 @@ class VornMacFlushSm : public MactSchanWriteSm {
   // The ring has completed everything enqueued, the writer is not stalled and nothing waits
   // in flushTableOut.
   bool idle() const;
-  // When idle: the access switch-off (access road) or the OLP switch-on (direct road).
-  void requestChainEndIfIdle();
-  void requestOlpOn();
+  // The attached chips of the system's revision groups: those a pass of traversals addresses.
+  SchanAccel::Fapmask addressedChips() const;
+  // Every chip a pass addresses holds the OLP off and, on the access road, the access on, with
+  // nothing in flight for it.
+  bool readyToFlush() const;
+  // Asks for the switches the chain needs now on the attached chips: with flush work, the OLP
+  // off and then (access road) the access on, and a waiting pass resumes once every chip is
+  // ready; without, (access road) the access off and then the OLP on.
+  void steerSwitches();
 
   Qor::Ptr<const SchanAccel::CoprocessorStatus> attachedCoprocessor_;
   Qor::Ptr<MacFlushTable> flushTableIn_;
@@ -113,10 +134,7 @@ class VornMacFlushSm : public MactSchanWriteSm {
   Qor::Ptr<MactReqEnabledStatus> mmuAccessFluDbStatus_;
   std::unique_ptr<QorMmuAccessFluDbStatus> qorMmuAccessFluDbStatus_;
   Qor::Ptr<MactPollerStatus> pollerStatus_;
-  // A switch-on of the OLP was asked for and not yet acknowledged.
-  bool olpSwitchOnPending_ = false;
-  // A switch-off of the access was asked for and not yet acknowledged.
-  bool accessSwitchOffPending_ = false;
+  std::unique_ptr<QorAttachedCoprocessor> qorAttachedCoprocessor_;
 };
 
 }  // namespace Hardware::VornMact

@@ -21,7 +21,7 @@ VornMacMmuAccessFluDbSm::VornMacMmuAccessFluDbSm(const Qor::Ptr<const Qor::Clock
                                                  const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                                                  const Qor::Ptr<MactReqEnabledStatus>& mmuAccessFluDbStatus)
     : MactReqEnabledWriteSm(clock, cmdRingConfig, cmdRingStatus, maxBatchSize, mmuAccessFluDbStatus, vornStatus,
-                            attachedCoprocessor) {
+                            attachedCoprocessor, kPowerUpValue) {
   if (mmuAccessFluDbStatus) mmuAccessFluDbStatus_ = std::make_unique<QorMmuAccessFluDbStatus>(this, mmuAccessFluDbStatus);
 }
 
@@ -45,6 +45,10 @@ bool VornMacMmuAccessFluDbSm::servesRequests() const {
 
 Qor::Ptr<MactSchanCmd> VornMacMmuAccessFluDbSm::cmdFor(const SchanAccel::Fapmask& chip, bool value) const {
   return mactMngmntReqAccessFluDbCmdFactory(chip, vornStatus(), value);
+}
+
+bool VornMacMmuAccessFluDbSm::switchValueOf(const MactSchanCmd& cmd) const {
+  return static_cast<const MactMngmntReqAccessFluDbCmd&>(cmd).accessFluDb();
 }
 
 bool VornMacMmuAccessFluDbSm::dequeueCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd) {

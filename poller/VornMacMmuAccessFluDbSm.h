@@ -13,6 +13,9 @@ namespace Hardware::VornMact {
 
 class VornMacMmuAccessFluDbSm : public MactReqEnabledWriteSm {
  public:
+  // A chip comes up with the management request access to the flush database off.
+  static constexpr bool kPowerUpValue = false;
+
   class QorMmuAccessFluDbStatus : public Qor::Reactor<MactReqEnabledStatus> {
    public:
     QorMmuAccessFluDbStatus(VornMacMmuAccessFluDbSm* owner, const Qor::Ptr<MactReqEnabledStatus>& s)
@@ -52,6 +55,7 @@ class VornMacMmuAccessFluDbSm : public MactReqEnabledWriteSm {
   bool tracesEnqueue() const override { return false; }
   Qor::Ptr<MactSchanCmd> cmdFor(const SchanAccel::Fapmask& chip, bool value) const override;
   bool valueOfEmptyCompletion() const override { return false; }
+  bool switchValueOf(const MactSchanCmd& cmd) const override;
 
   std::unique_ptr<QorMmuAccessFluDbStatus> mmuAccessFluDbStatus_;
 };

@@ -20,7 +20,7 @@ VornMacOlpProcessorSm::VornMacOlpProcessorSm(const Qor::Ptr<const Qor::Clock>& c
                                              const Qor::Ptr<const Hardware::Vorn::Status>& vornStatus,
                                              const Qor::Ptr<const SchanAccel::CoprocessorStatus>& attachedCoprocessor)
     : MactReqEnabledWriteSm(clock, cmdRingConfig, cmdRingStatus, maxBatchSize, olpProcessorStatus, vornStatus,
-                            attachedCoprocessor) {
+                            attachedCoprocessor, kPowerUpValue) {
   if (olpProcessorStatus) olpProcessorStatus_ = std::make_unique<QorOlpProcessorStatus>(this, olpProcessorStatus);
 }
 
@@ -38,6 +38,10 @@ Qor::Ptr<VornMacOlpProcessorSm> VornMacOlpProcessorSm::VornMacOlpProcessorSmIs(
 
 Qor::Ptr<MactSchanCmd> VornMacOlpProcessorSm::cmdFor(const SchanAccel::Fapmask& chip, bool value) const {
   return mactSchanEventFifoCfgCmdFactory(chip, vornStatus(), value);
+}
+
+bool VornMacOlpProcessorSm::switchValueOf(const MactSchanCmd& cmd) const {
+  return static_cast<const MactSchanEventFifoCfgCmd&>(cmd).olpProcessorEnabled();
 }
 
 bool VornMacOlpProcessorSm::dequeueCmd(const Qor::Ptr<SchanAccel::SchanCmd>& cmd) {

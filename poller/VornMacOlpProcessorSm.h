@@ -13,6 +13,9 @@ namespace Hardware::VornMact {
 
 class VornMacOlpProcessorSm : public MactReqEnabledWriteSm {
  public:
+  // A chip comes up delivering learn events to the OLP.
+  static constexpr bool kPowerUpValue = true;
+
   class QorOlpProcessorStatus : public Qor::Reactor<MactReqEnabledStatus> {
    public:
     QorOlpProcessorStatus(VornMacOlpProcessorSm* owner, const Qor::Ptr<MactReqEnabledStatus>& s)
@@ -53,6 +56,7 @@ class VornMacOlpProcessorSm : public MactReqEnabledWriteSm {
   bool tracesEnqueue() const override { return true; }
   Qor::Ptr<MactSchanCmd> cmdFor(const SchanAccel::Fapmask& chip, bool value) const override;
   bool valueOfEmptyCompletion() const override { return true; }
+  bool switchValueOf(const MactSchanCmd& cmd) const override;
 
   std::unique_ptr<QorOlpProcessorStatus> olpProcessorStatus_;
 };

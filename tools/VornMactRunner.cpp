@@ -5,22 +5,22 @@
 // libVornMactAgent.so, runs the activity loop on the real clock and prints the agent's trace.
 // MACs given to --learn are learned by the first chip's data plane after the run, and the
 // loop runs two seconds more so that a poll brings them to the agent. At the end it prints
-// each chip's MAC table, the static entries that did not reach a chip with the reasons the
-// agent traced, the hosts of the bridging status, and where the RingLog trace file is.
+// each chip's MAC table, the static entries that a chip does not hold as that static entry
+// with the reasons the agent traced, the hosts of the bridging status, and where the RingLog
+// trace file is. Every option is checked before the agent starts; output goes out line by line.
 //
 //   VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]...
 //                  [--learn VLAN,MAC,INTF]... [--library PATH] [--show TEXT]... [--help]
 //
 // --seconds 0 runs the loop until nothing is due and exits. --trace sets the highest level
-// traced for a facility ("*" for all; -1 silences); VornMactAgent is traced to level 5 unless
-// told otherwise. --show writes TEXT as a diagnostic request once the run is over (the agent
+// traced for a facility of the list --help prints ("*" for all; -1 silences); VornMactAgent is
+// traced to level 5 unless told otherwise. --show writes TEXT as a diagnostic request once the run is over (the agent
 // has started) and prints the agent's answer.
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +28,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/agent/AgentCommandRequest.h"
@@ -47,9 +46,14 @@
 #include "platform/state/RedundancyStatus.h"
 #include "platform/state/Zup.h"
 #include "platform/vorn/Status.h"
-#include "registers/VornMactCpuRequestRequest.h"
+#include "tools/RunnerAnswer.h"
+#include "tools/RunnerSkipReasons.h"
+#include "tools/RunnerSwitch.h"
 
 namespace {
+
+using Runner::kFrontPanelPorts;
+using Runner::StaticMac;
 
 constexpr const char* kAgentType = "Hardware::VornMact::VornMactAgent";
 constexpr const char* kAgentName = "VornMactAgent";
@@ -58,15 +62,8 @@ constexpr U16 kCellId = 1;
 // Both chips are of revision major 3 (chip type 5).
 constexpr Hardware::Vorn::FapRevMajor kChipMajor = 3;
 constexpr Hardware::ChipType kChipType = 5;
-constexpr U16 kFrontPanelPorts = 8;
 // Chip ids; the chip status reads a missing chip as id 0, so ids start at 1.
 constexpr std::array<U8, 2> kChips{1, 2};
-
-struct StaticMac {
-  U16 vlan;
-  Ovix::EthAddr mac;
-  std::string intf;
-};
 
 struct Options {
   double seconds = 3.0;
@@ -77,6 +74,11 @@ struct Options {
   std::vector<std::string> shows;
 };
 
+// A run of a day at most: a longer one is taken for a mistake.
+constexpr double kMaxSeconds = 86400;
+// How long --show waits for the end of an answer.
+constexpr std::chrono::seconds kShowTimeout{10};
+
 constexpr const char* kUsage =
     "usage: VornMactRunner [--seconds S] [--trace FACILITY=LEVEL]... [--static-mac VLAN,MAC,INTF]... "
     "[--learn VLAN,MAC,INTF]... [--library PATH] [--show TEXT]... [--help]\n";
@@ -86,7 +88,7 @@ struct Facility {
   const char* what;
 };
 // The trace facilities of the agent and of the platform it runs on.
-constexpr std::array<Facility, 17> kFacilities{{
+constexpr std::array<Facility, 19> kFacilities{{
     {"VornMactAgent", "agent start-up, mounts, DMA memory, coprocessor downloads and re-downloads"},
     {"VornMactShadow", "the shadow table and its synchronisation; why a static entry is not taken"},
     {"VornMactParityHandlerSm", "MAC table parity recovery"},
@@ -104,11 +106,9 @@ constexpr std::array<Facility, 17> kFacilities{{
     {"AgentHost", "loading the agent library"},
     {"Lodex", "the state database and its mounts"},
     {"VornInterrupts", "chip interrupts"},
+    {"AgentCommandRequestDirSm", "the directory of diagnostic requests"},
+    {"IxoVxlan", "the framework's VXLAN tables"},
 }};
-// Facilities whose level 0 to 2 lines say why an entry did not reach the hardware; the
-// runner keeps them to explain skipped static entries.
-constexpr std::array<const char*, 3> kSkipReasonFacilities{"VornMactShadow", "VornMacAddrSm", "VornCommonSm"};
-constexpr int kSkipReasonLevel = 2;
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "VornMactRunner: " << why << "\n" << kUsage;
@@ -118,40 +118,57 @@ constexpr int kSkipReasonLevel = 2;
 [[noreturn]] void help() {
   std::cout << kUsage << "\n"
             << "Runs the MAC table agent on a simulated switch and prints its trace, then each chip's MAC table,\n"
-            << "the static entries that did not reach a chip and why, and where the RingLog trace file is.\n\n"
+            << "the static entries that a chip does not hold as that static entry and why, the hosts of the\n"
+            << "bridging status, and where the RingLog trace file is.\n\n"
             << "options:\n"
-            << "  --seconds S              run the loop for S seconds of real time (default 3; 0: until nothing is due)\n"
-            << "  --trace FACILITY=LEVEL   trace levels 0 to LEVEL of a facility (\"*\" for all, -1 silences);\n"
-            << "                           VornMactAgent is traced to level 5 unless told otherwise\n"
+            << "  --seconds S              run the loop for S seconds of real time, 0 to " << kMaxSeconds
+            << " (default 3; 0: until\n"
+            << "                           nothing is due)\n"
+            << "  --trace FACILITY=LEVEL   trace levels 0 to LEVEL (-1 to 9; -1 silences) of a facility listed below\n"
+            << "                           (names as written) or of all (\"*\"); VornMactAgent is traced to level 5\n"
+            << "                           unless told otherwise\n"
             << "  --static-mac VLAN,MAC,INTF  a static MAC entry of the bridging configuration, e.g.\n"
-            << "                           10,00:00:00:00:00:01,Ethernet1 (VLAN 1 to 4094)\n"
-            << "  --learn VLAN,MAC,INTF    after the run, chip 1 learns the MAC from a frame on INTF (Ethernet2 to\n"
+            << "                           10,00:00:00:00:00:01,Ethernet1 (VLAN 1 to 4094; each VLAN and MAC once)\n"
+            << "  --learn VLAN,MAC,INTF    after the run, chip 1 learns the MAC from a frame on INTF (Ethernet1 to\n"
             << "                           Ethernet" << kFrontPanelPorts << "); the loop runs 2 seconds more for the poll\n"
             << "  --library PATH           the agent library (default " << VORN_AGENT_LIBRARY << ")\n"
             << "  --show TEXT              after the run, a diagnostic request, e.g. \"mac-address-table switch:Fap1\",\n"
-            << "                           and the agent's answer\n"
+            << "                           and the agent's answer (" << kShowTimeout.count() << " seconds at most)\n"
             << "  --help                   this text\n\n"
             << "the simulated switch:\n"
             << "  chips Fap1 and Fap2 (chip ids 1 and 2, chip type " << unsigned{kChipType}
             << "), served by coprocessor vornaccel0\n"
             << "  interfaces Ethernet1 to Ethernet" << kFrontPanelPorts
-            << " (system ports 1 to " << kFrontPanelPorts << "); Cpu and Router (the receive FEC)\n\n"
+            << " (system ports " << Runner::systemPortOf(1) << " to " << Runner::systemPortOf(kFrontPanelPorts)
+            << "); Cpu and Router (the receive FEC 0x" << std::hex << Runner::kReceiveFec << std::dec << ")\n\n"
             << "trace facilities:\n";
   for (const Facility& f : kFacilities) std::cout << "  " << f.name << std::string(26 - std::strlen(f.name), ' ') << f.what << "\n";
   std::cout << "\nenvironment: RINGLOG_DISABLE set writes no RingLog file; RINGLOGDIR names its directory.\n";
   std::exit(0);
 }
 
+// Six pairs of hex digits joined by colons, nothing else.
 std::optional<Ovix::EthAddr> parseMac(const std::string& text) {
-  unsigned b[6];
-  char tail;
-  if (std::sscanf(text.c_str(), "%x:%x:%x:%x:%x:%x%c", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &tail) != 6) {
-    return std::nullopt;
+  if (text.size() != 17) return std::nullopt;
+  std::array<U8, 6> b{};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i % 3 == 2) {
+      if (text[i] != ':') return std::nullopt;
+      continue;
+    }
+    const char c = text[i];
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
+    if (digit < 0) return std::nullopt;
+    b[i / 3] = static_cast<U8>(b[i / 3] * 16 + digit);
   }
-  for (unsigned v : b) {
-    if (v > 0xFF) return std::nullopt;
-  }
-  return Ovix::EthAddr(U8(b[0]), U8(b[1]), U8(b[2]), U8(b[3]), U8(b[4]), U8(b[5]));
+  return Ovix::EthAddr(b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+bool isFacility(const std::string& name) {
+  return name == "*" || std::any_of(kFacilities.begin(), kFacilities.end(), [&](const Facility& f) { return name == f.name; });
 }
 
 StaticMac parseStaticMac(const std::string& text, const std::string& option) {
@@ -160,9 +177,10 @@ StaticMac parseStaticMac(const std::string& text, const std::string& option) {
   if (!std::getline(s, vlan, ',') || !std::getline(s, mac, ',') || !std::getline(s, intf) || intf.empty()) {
     usage(option + " wants VLAN,MAC,INTF: " + text);
   }
-  char* end = nullptr;
-  const long v = std::strtol(vlan.c_str(), &end, 10);
-  if (end == vlan.c_str() || *end != '\0' || v < 1 || v > 4094) usage(option + " VLAN must be 1 to 4094: " + vlan);
+  const bool digits = !vlan.empty() && vlan.size() <= 4 &&
+                      std::all_of(vlan.begin(), vlan.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  const long v = digits ? std::stol(vlan) : 0;
+  if (v < 1 || v > 4094) usage(option + " VLAN must be 1 to 4094: " + vlan);
   const auto address = parseMac(mac);
   if (!address) usage(option + " MAC must be xx:xx:xx:xx:xx:xx: " + mac);
   return {static_cast<U16>(v), *address, intf};
@@ -182,19 +200,37 @@ Options parseOptions(int argc, char** argv) {
       const std::string v = value();
       char* end = nullptr;
       o.seconds = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(o.seconds >= 0.0)) usage("--seconds wants a number >= 0: " + v);
+      if (end == v.c_str() || *end != '\0' || !std::isfinite(o.seconds) || o.seconds < 0.0 || o.seconds > kMaxSeconds) {
+        std::ostringstream why;
+        why << "--seconds wants a number of seconds from 0 to " << kMaxSeconds << ": " << v;
+        usage(why.str());
+      }
     } else if (arg == "--trace") {
       const std::string v = value();
       const std::size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) usage("--trace wants FACILITY=LEVEL: " + v);
+      const std::string facility = v.substr(0, eq);
+      if (!isFacility(facility)) usage("--trace: no trace facility " + facility + " (--help lists them): " + v);
+      const char* levelText = v.c_str() + eq + 1;
       char* end = nullptr;
-      const long level = std::strtol(v.c_str() + eq + 1, &end, 10);
-      if (*end != '\0' || level < -1 || level > 9) usage("--trace LEVEL must be -1 to 9: " + v);
-      o.traces.emplace_back(v.substr(0, eq), static_cast<int>(level));
+      const long level = std::strtol(levelText, &end, 10);
+      if (end == levelText || *end != '\0' || level < -1 || level > 9) usage("--trace LEVEL must be -1 to 9: " + v);
+      o.traces.emplace_back(facility, static_cast<int>(level));
     } else if (arg == "--static-mac") {
-      o.staticMacs.push_back(parseStaticMac(value(), "--static-mac"));
+      const std::string v = value();
+      const StaticMac m = parseStaticMac(v, "--static-mac");
+      // The bridging configuration holds one entry per VLAN and MAC: a second would replace the first.
+      for (const StaticMac& given : o.staticMacs) {
+        if (given.vlan == m.vlan && given.mac == m.mac) usage("--static-mac gives VLAN and MAC twice: " + v);
+      }
+      o.staticMacs.push_back(m);
     } else if (arg == "--learn") {
-      o.learns.push_back(parseStaticMac(value(), "--learn"));
+      const std::string v = value();
+      const StaticMac m = parseStaticMac(v, "--learn");
+      if (!Runner::frontPanelPort(m.intf)) {
+        usage("--learn INTF must be Ethernet1 to Ethernet" + std::to_string(kFrontPanelPorts) + ": " + m.intf);
+      }
+      o.learns.push_back(m);
     } else if (arg == "--library") {
       o.library = value();
     } else if (arg == "--show") {
@@ -216,7 +252,7 @@ Qor::Ptr<Hardware::Vorn::Status> chipStatus() {
     status->fapRevMajorIs(name, kChipMajor);
   }
   for (U16 port = 1; port <= kFrontPanelPorts; ++port) {
-    status->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
+    status->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), Runner::systemPortOf(port));
   }
   status->slotInfoIs("Linecard1", kChips[0]);
   status->macTableUpdaterIs("Linecard1");
@@ -257,42 +293,13 @@ int printLevel(const Options& o, const std::string& facility) {
   return level;
 }
 
-// What the chip holds as the destination, read through the record layout of its chip type:
-// the payload's value bits lie below its flag bits.
-std::string destinationText(const Sim::SimMacEntry& e) {
-  Sim::SimMacEntry::Record record = e.record();
-  const Hardware::VornMactCpuRequestRequest view(e.chipType(), record.data(), Sim::SimMacEntry::kRecordBytes, true, 0);
-  const auto valueBelow = [&](U32 flagOffset) {
-    return e.payload() & ((U64{1} << (flagOffset - view.lemReqPayloadOffset())) - 1);
-  };
-  std::ostringstream s;
-  if (e.saDrop()) {
-    s << "drop";
-  } else if (e.fec()) {
-    s << "FEC 0x" << std::hex << valueBelow(view.lemReqPayloadFecBitOffset());
-  } else if (e.sysport() && e.hwLagBits() == 3) {
-    s << "LAG 0x" << std::hex << valueBelow(view.lemReqPayloadHwLagBitsOffset());
-  } else if (e.sysport()) {
-    const U64 port = valueBelow(view.lemReqPayloadHwLagBitsOffset());
-    s << "system port " << port;
-    if (port >= 1 && port <= kFrontPanelPorts) s << " (Ethernet" << port << ")";
-  } else {
-    s << "payload 0x" << std::hex << e.payload();
-  }
-  return s.str();
-}
-
-std::string entryTypeText(const Sim::SimMacEntry& e) {
-  return std::string(e.dynamic() ? "dynamic" : "static") + (e.swProgrammed() ? ", software programmed" : ", learned");
-}
-
 void printMacTables(const Sim::SimCoprocessor& coprocessor) {
   for (U8 fap : kChips) {
     const Sim::SimChip& chip = coprocessor.chip(fap);
     std::cout << "runner: chip " << unsigned{fap} << " MAC table, " << chip.entryCount() << " entries\n";
     for (const Sim::SimMacEntry& e : chip.entries()) {
-      std::cout << "runner:   mac " << e.mac() << " vlan " << e.vsi() << " dest " << destinationText(e) << " type "
-                << entryTypeText(e) << "\n";
+      std::cout << "runner:   mac " << e.mac() << " vlan " << e.vsi() << " dest " << Runner::destinationText(e)
+                << " type " << Runner::entryTypeText(e) << "\n";
     }
   }
 }
@@ -312,32 +319,37 @@ void printBridgingStatus(const Lodex::EntityManager& em) {
   std::cout << "runner: bridging status hosts " << hosts << "\n";
 }
 
-// A static entry that is missing from a chip, with the lines the agent traced about its MAC or
-// its interface.
-void printSkippedStatics(const Options& o, const Sim::SimCoprocessor& coprocessor,
-                         const std::vector<std::string>& reasons) {
+// A static entry that a chip does not hold as that static entry (its key, its destination and a
+// static type), with what the chip holds instead and the lines the agent traced about it.
+void printSkippedStatics(const Options& o, const Sim::SimCoprocessor& coprocessor, const Runner::SkipReasons& reasons) {
   U32 skipped = 0;
   for (const StaticMac& m : o.staticMacs) {
-    std::vector<U8> missingOn;
+    std::vector<std::pair<U8, std::optional<Sim::SimMacEntry>>> misses;
     for (U8 fap : kChips) {
-      if (!coprocessor.chip(fap).entry(m.mac, m.vlan)) missingOn.push_back(fap);
+      const std::optional<Sim::SimMacEntry> held = coprocessor.chip(fap).entry(m.mac, m.vlan);
+      if (!held || !Runner::holdsAsStatic(*held, m)) misses.emplace_back(fap, held);
     }
-    if (missingOn.empty()) continue;
+    if (misses.empty()) continue;
     ++skipped;
-    std::cout << "runner: static entry vlan " << m.vlan << " mac " << m.mac << " intf " << m.intf
-              << " skipped: not in the MAC table of chip";
-    for (U8 fap : missingOn) std::cout << " " << unsigned{fap};
+    std::cout << "runner: static entry vlan " << m.vlan << " mac " << m.mac << " intf " << m.intf << " skipped on chip";
+    for (const auto& miss : misses) std::cout << " " << unsigned{miss.first};
     std::cout << "\n";
-    std::ostringstream mac;
-    mac << m.mac;
-    bool traced = false;
-    for (const std::string& line : reasons) {
-      const bool namesIntf = line.size() >= m.intf.size() && line.compare(line.size() - m.intf.size(), m.intf.size(), m.intf) == 0;
-      if (line.find(mac.str()) == std::string::npos && !namesIntf) continue;
-      std::cout << "runner:   why: " << line << "\n";
-      traced = true;
+    for (const auto& [fap, held] : misses) {
+      std::cout << "runner:   chip " << unsigned{fap};
+      if (held) {
+        std::cout << " holds it with dest " << Runner::destinationText(*held) << " type " << Runner::entryTypeText(*held) << "\n";
+      } else {
+        std::cout << " does not hold it\n";
+      }
     }
-    if (!traced) std::cout << "runner:   why: the agent traced no reason\n";
+    const std::vector<std::string> why = reasons.about(m, Runner::systemPortOf(m.intf));
+    for (const std::string& line : why) std::cout << "runner:   why: " << line << "\n";
+    if (m.mac.isMulticast()) {
+      // The chip helper leaves static multicast and broadcast MACs to the multicast agent.
+      std::cout << "runner:   why: a multicast or broadcast MAC, which this agent does not program\n";
+    } else if (why.empty()) {
+      std::cout << "runner:   why: the agent traced no reason\n";
+    }
   }
   std::cout << "runner: static entries given " << o.staticMacs.size() << ", skipped " << skipped << "\n";
 }
@@ -353,9 +365,7 @@ void printRingLogFile() {
 }
 
 // Writes text as a client's diagnostic request into the agent's command-request directory and
-// prints the answer the agent writes to the request's connection. A second thread reads the
-// answer while the loop runs, since the agent writes it from the loop; after 10 seconds
-// without the end of the answer the runner hangs up.
+// prints the answer the agent writes to the request's connection, or that none came in time.
 void showCommand(Qor::ActivityManager& loop, const Lodex::EntityManager& em, const std::string& text, int n) {
   const Qor::Ptr<Qor::Dir> dir = em.getDir(Agent::commandRequestDirPath(kCellPath, "VornMact"));
   if (!dir) {
@@ -370,27 +380,25 @@ void showCommand(Qor::ActivityManager& loop, const Lodex::EntityManager& em, con
     dir->entityDel(name);
     return;
   }
-  std::string answer;
-  std::atomic<bool> ended{false};
-  std::thread reader([&answer, &ended, fd = request->clientSocket()] {
-    char buf[65536];
-    for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) answer.append(buf, std::size_t(got));
-    ended = true;
-  });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!ended && std::chrono::steady_clock::now() < deadline) loop.runFor(0.05);
-  if (!ended) ::shutdown(request->clientSocket(), SHUT_RDWR);
-  reader.join();
-  std::cout << "runner: --show " << text << (ended ? "" : " (no end of answer within 10 seconds)") << "\n"
-            << answer;
-  if (!answer.empty() && answer.back() != '\n') std::cout << "\n";
-  if (answer.empty() && ended) std::cout << "runner:   the agent closed the connection without text\n";
+  const Runner::Answer answer = Runner::readAnswer(request->clientSocket(), [&loop] { loop.runFor(0.05); }, kShowTimeout);
+  const bool timedOut = answer.end == Runner::Answer::End::timedOut;
+  std::cout << "runner: --show " << text
+            << (timedOut ? " (no end of answer within " + std::to_string(kShowTimeout.count()) + " seconds; the runner hung up)" : "")
+            << "\n"
+            << answer.text;
+  if (!answer.text.empty() && answer.text.back() != '\n') std::cout << "\n";
+  if (answer.text.empty()) {
+    std::cout << (timedOut ? "runner:   the agent wrote no text\n" : "runner:   the agent closed the connection without text\n");
+  }
   dir->entityDel(name);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line also into a pipe or a file, so that a watcher sees the run as it goes and an
+  // interrupted run keeps what it printed.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const Options options = parseOptions(argc, argv);
 
   Qor::ActivityManager loop(Qor::Clock::Mode::real);
@@ -398,19 +406,15 @@ int main(int argc, char** argv) {
 
   Qor::traceLevelIs("VornMactAgent", 5);
   for (const auto& [facility, level] : options.traces) Qor::traceLevelIs(facility, level);
-  // The facilities that explain skipped entries trace at least their low levels; only what
+  // The facilities that explain skipped entries trace the levels that say why too; only what
   // was asked for is printed.
-  for (const char* facility : kSkipReasonFacilities) {
-    Qor::traceLevelIs(facility, std::max(kSkipReasonLevel, printLevel(options, facility)));
-  }
-  std::vector<std::string> skipReasons;
+  Runner::SkipReasons::enableSources();
+  Runner::SkipReasons skipReasons;
   Qor::traceSinkIs([&](const Qor::TraceLine& line) {
     if (line.level <= printLevel(options, line.facility)) {
       std::cout << line.facility << "[" << line.level << "] " << line.text << "\n";
     }
-    for (const char* facility : kSkipReasonFacilities) {
-      if (line.facility == facility && line.level <= kSkipReasonLevel) skipReasons.push_back(line.text);
-    }
+    skipReasons.take(line);
   });
 
   Sim::SimCoprocessor coprocessor;
@@ -441,11 +445,13 @@ int main(int argc, char** argv) {
 
   if (!options.learns.empty()) {
     for (const StaticMac& m : options.learns) {
-      const std::string port = m.intf.rfind("Ethernet", 0) == 0 ? m.intf.substr(8) : "";
-      const long sysPort = port.empty() ? 0 : std::strtol(port.c_str(), nullptr, 10);
-      if (sysPort < 1 || sysPort > kFrontPanelPorts) usage("--learn INTF must be a front-panel port: " + m.intf);
-      if (!Sim::dataPlaneLearn(coprocessor.chip(kChips[0]), m.mac, m.vlan, static_cast<U16>(sysPort))) {
-        std::cout << "runner: chip " << unsigned{kChips[0]} << " is full; " << m.mac << " not learned\n";
+      Sim::SimChip& chip = coprocessor.chip(kChips[0]);
+      const std::optional<Sim::SimMacEntry> held = chip.entry(m.mac, m.vlan);
+      if (!Sim::dataPlaneLearn(chip, m.mac, m.vlan, *Runner::systemPortOf(m.intf))) {
+        // A chip drops a learn over a static entry of the key, or when its table is full.
+        std::cout << "runner: chip " << unsigned{kChips[0]}
+                  << (held && !held->dynamic() ? " holds a static entry of the key; " : " is full; ") << m.mac
+                  << " not learned\n";
       }
     }
     loop.runFor(2.0);

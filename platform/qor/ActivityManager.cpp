@@ -77,10 +77,11 @@ bool ActivityManager::runReadyWatches(U64 watchLimit) {
     ++i;
   }
   if (ready.empty()) return false;
-  for (const auto& [seq, revents] : ready) {
+  for (const auto& [seq, events] : ready) {
     const auto it = watches_.find(seq);
     if (it == watches_.end()) continue;
     FdReactor* watch = it->second;
+    const short revents = events;  // a lambda may not capture a structured binding before clang 16
     if (watch->isNotificationActive()) runGuarded([watch, revents] { watch->onReady(revents); }, "readiness watch");
   }
   return true;

@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace Qor {
 namespace {
 
 [[noreturn]] void abortHandler(const std::string& text) {
+  // What the process printed before the stop reaches its pipe or file first: abort writes out
+  // no buffer.
+  std::cout.flush();
+  std::fflush(stdout);
   std::fprintf(stderr, "Fatal assertion: %s\n", text.c_str());
   std::abort();
 }

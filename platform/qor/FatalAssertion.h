@@ -1,6 +1,6 @@
 // Fatal assertions: a broken invariant calls one process-wide handler with the exact text.
-// The default handler writes the text to standard error and aborts; tests install a handler
-// that throws Qor::FatalAssertion so that every stop is observable.
+// The default handler writes out standard output, then the text to standard error, and aborts;
+// tests install a handler that throws Qor::FatalAssertion so that every stop is observable.
 #pragma once
 
 #include <stdexcept>

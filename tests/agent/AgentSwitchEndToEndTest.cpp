@@ -82,7 +82,7 @@ TEST(AgentSwitchEndToEnd, AnEntryLearnedInAChipReachesMacTableInAndTheBridgingSt
   auto cli = w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli");
   ASSERT_TRUE(cli);
   cli->hwMacTablePollingIntervalIs(1.0);
-  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, AgentSwitchWorld::systemPortOf(4)));
   w.advance(3.0);
   const auto* entry = sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10});
   ASSERT_TRUE(entry);
@@ -114,8 +114,8 @@ TEST(AgentSwitchEndToEnd, AVlanFlushLeavesTheStaticEntriesAndTheOtherVlans) {
   w.advance(2.0);
   w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(1.0);
   const Ovix::EthAddr other(0, 0, 0, 0, 0xbb, 2);
-  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
-  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), other, 20, 5));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, AgentSwitchWorld::systemPortOf(4)));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), other, 20, AgentSwitchWorld::systemPortOf(5)));
   w.advance(3.0);
   ASSERT_TRUE(sm.macTableIn()->macEntry(Bridging::MacVlanPair{kLearned, 10}));
   sm.macAddrSm()->processFlushReq(10, Ovix::IntfId());
@@ -150,7 +150,7 @@ TEST(AgentSwitchEndToEnd, ALagLosingItsLastMemberLosesItsLearnedEntriesOnly) {
     lagEntry = Sim::SimMacEntry(AgentSwitchWorld::kChipType, record);
   }
   ASSERT_TRUE(w.sim.chip(1).entryIs(lagEntry));
-  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, 4));
+  ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), kLearned, 10, AgentSwitchWorld::systemPortOf(4)));
   w.advance(3.0);
   const auto* learned = sm.macTableIn()->macEntry(Bridging::MacVlanPair{onLag, 10});
   ASSERT_TRUE(learned);
@@ -224,7 +224,7 @@ TEST(AgentSwitchEndToEnd, APortMapChangeResynchronisesTheStaticEntries) {
   AgentSm& sm = w.start();
   w.advance(2.0);
   EXPECT_FALSE(shadowHolds(sm, 10, kStatic1));
-  w.chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet9"), 9);
+  w.chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet9"), AgentSwitchWorld::systemPortOf(9));
   const SchanAccel::Coprocessor first = sm.downloadedCoprocessor()->coprocessor("Fap2");
   sm.downloadedCoprocessor()->coprocessorIs("Fap2", SchanAccel::Coprocessor(first.fapmask(), first.downloadGeneration() + 1));
   w.chipStatus->portMapVersionNumberIs(2);

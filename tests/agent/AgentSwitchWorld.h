@@ -1,6 +1,6 @@
 // The simulated switch an agent runs on end to end: the agent world with two simulated chips
-// (Fap1 and Fap2, revision major 3: chip type 5, which this agent polls itself), front-panel ports Ethernet1 to Ethernet8 as system ports 1 to
-// 8, Fap1 (on slot "Linecard1") as the MAC table updater, and either one coprocessor serving both chips or one per
+// (Fap1 and Fap2, revision major 3: chip type 5, which this agent polls itself), front-panel ports Ethernet1 to Ethernet8 as system ports 17 to
+// 24, Fap1 (on slot "Linecard1") as the MAC table updater, and either one coprocessor serving both chips or one per
 // chip named after it (the parity handler finds a chip's coprocessor by the chip's name). A world may instead
 // take chips of another revision major and chip type. Static entries, VLANs and router MACs go into the mounted configuration before or
 // after the start.
@@ -24,6 +24,9 @@ class AgentSwitchWorld : public AgentWorld {
 
   // perChip: coprocessors "Fap1" and "Fap2", one per chip; else "vornaccel0" for both.
   static AgentTest::WorldConfig config3() { return configOf(3); }
+  static constexpr U16 kFrontPanelPorts = 8;
+  // The system port of EthernetN: 16 + N, inside the 2 to 4095 the poll decode takes.
+  static constexpr U16 systemPortOf(U16 n) { return static_cast<U16>(16 + n); }
   static AgentTest::WorldConfig configOf(Hardware::Vorn::FapRevMajor major) {
     AgentTest::WorldConfig c;
     c.chipMajors = {major, major};
@@ -34,8 +37,8 @@ class AgentSwitchWorld : public AgentWorld {
   AgentSwitchWorld(bool perChip, Hardware::Vorn::FapRevMajor major, Hardware::ChipType chipType)
       : AgentWorld(configOf(major)) {
     for (U8 fap : {1, 2}) sim.chipIs(SchanAccel::FapId(fap), chipType);
-    for (U16 port = 1; port <= 8; ++port) {
-      chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(port)), port);
+    for (U16 n = 1; n <= kFrontPanelPorts; ++n) {
+      chipStatus->systemPhyPortIdIs(Ovix::IntfId("Ethernet" + std::to_string(n)), systemPortOf(n));
     }
     chipStatus->slotInfoIs("Linecard1", 1);
     chipStatus->macTableUpdaterIs("Linecard1");

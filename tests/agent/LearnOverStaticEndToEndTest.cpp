@@ -12,8 +12,8 @@ using AgentTest::AgentSwitchWorld;
 
 const Ovix::EthAddr kStatic(0, 0, 0, 0, 0x5a, 1);
 constexpr U16 kVlan = 10;
-constexpr U16 kStaticPort = 2;  // Ethernet2
-constexpr U16 kTrafficPort = 4;
+constexpr U16 kStaticPort = AgentSwitchWorld::systemPortOf(2);   // Ethernet2
+constexpr U16 kTrafficPort = AgentSwitchWorld::systemPortOf(4);  // Ethernet4
 
 TEST(LearnOverStaticEndToEnd, TheConfiguredStaticStaysOnBothChipsAfterALearnOfItsMacAndAPoll) {
   AgentSwitchWorld w;

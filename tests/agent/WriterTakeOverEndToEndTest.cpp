@@ -60,7 +60,9 @@ TEST(WriterTakeOverEndToEnd, TheSharedTableHoldsExactlyTheBridgingStatusWhatever
     Hardware::VornMact::AgentSm& sm = w.start();
     w.advance(2.0);
     w.em->getEntity<Hardware::Vorn::CliConfig>("hardware/vorn/system/config/cli")->hwMacTablePollingIntervalIs(1.0);
-    for (U8 i = 1; i <= 3; ++i) ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), mac(0x20, i), 20, U16(3 + i)));
+    for (U8 i = 1; i <= 3; ++i) {
+      ASSERT_TRUE(Sim::dataPlaneLearn(w.sim.chip(1), mac(0x20, i), 20, AgentSwitchWorld::systemPortOf(U16(3 + i))));
+    }
     w.advance(3.0);
 
     ASSERT_TRUE(sm.macAddrPollerSm()->fdbStatusWritable());

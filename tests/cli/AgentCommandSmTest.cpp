@@ -262,7 +262,12 @@ TEST(AgentCommandSm, AReportLargerThanTheConnectionHoldsReachesAReaderSlowerThan
   std::size_t rows = 0;
   for (std::size_t at = 0; (at = text.find("| 10  | 00:11:22:", at)) != std::string::npos; ++at) ++rows;
   EXPECT_EQ(rows, kEntries);
-  EXPECT_EQ(text.substr(text.size() - 71), " " + std::string(69, '-') + "\n");
+  // The closing rule, built without prepending to a temporary: gcc 12 at -O3 reports a false
+  // overlap (-Wrestrict) in the insert that `" " + std::string(...)` inlines.
+  std::string rule(71, '-');
+  rule.front() = ' ';
+  rule.back() = '\n';
+  EXPECT_EQ(text.substr(text.size() - 71), rule);
   EXPECT_EQ(w.sm->reportsDelivering(), 0U);
 }
 

@@ -23,15 +23,12 @@ Qor::ActivityManager& loop() { return *Qor::activityManager(); }
 // The diagnostic command machine as in CliWorld, and on the same simulated switch the MAC
 // writer on a ring of its own ("cmdRing"; Ethernet1 is system port 17 for both). Fap1 holds
 // kEntries learned hosts on Ethernet17; Fap2 holds one.
-struct DeliveryWorld {
+struct DeliveryWorld : PollTest::PollHelperInputs {
   DeliveryWorld() {
     const U32 chunks = lemHwTableChunks(kChipType);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", lemChunkByteOffset(chunks + 1, 2048));
     const VornMactInfo info{copy.busAddress, reinterpret_cast<U64>(copy.mapped), false, 2048, chunks};
-    routing->routingIs(true);
-    data->routerMacTableIs(routerMacTable);
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring(0).config, sim.ring(0).status, sim.vornStatus(),
-                                                 lagMap, nullptr, routing, routing6, data, flushTable, pollerStatus);
+    helper = helperIs(info, sim.ring(0), sim.vornStatus());
     sm = AgentCommandSm::AgentCommandSmIs(dir, requestStatus, cliResponse, sim.ring(0).config, sim.ring(0).status,
                                           sim.vornStatus(), bridgingStatus, helper, cliConfig);
     macWriterHelper = tables.hardwareHelper(sim.ring(1).config);
@@ -64,13 +61,6 @@ struct DeliveryWorld {
 
   Sim::SimSystem sim{{{1, kChipType}, {2, kChipType}}, {"cliRing", "cmdRing"}};
   MacAddrTest::Tables tables{sim.vornStatus()};
-  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
-  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
-  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
-  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
-  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
-  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
-  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
   Qor::Ptr<VornMacAddrPollHelper> helper;
   Qor::Ptr<Qor::Dir> dir = Qor::makePtr<Qor::Dir>("VornMact");
   Qor::Ptr<Agent::AgentCommandRequestStatus> requestStatus = Qor::makePtr<Agent::AgentCommandRequestStatus>("VornMact");

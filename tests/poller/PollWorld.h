@@ -54,7 +54,30 @@ inline Sim::SimMacEntry simEntry(Hardware::ChipType chipType, const Record& r) {
   return Sim::SimMacEntry(chipType, bytes);
 }
 
-struct PollWorld {
+// What a poll helper reads and writes besides its ring, its chip status and its DMA copy: the LAG
+// map, routing (on), the poller's shared data with its router MAC table, the flush table and a
+// poller status. The worlds below derive from it and make their helper with helperIs.
+struct PollHelperInputs {
+  PollHelperInputs() {
+    routing->routingIs(true);
+    data->routerMacTableIs(routerMacTable);
+  }
+  Qor::Ptr<VornMacAddrPollHelper> helperIs(const VornMactInfo& info, const Sim::SimSystem::Ring& ring,
+                                          const Qor::Ptr<Hardware::Vorn::Status>& vornStatus) const {
+    return Qor::makePtr<VornMacAddrPollHelper>(info, ring.config, ring.status, vornStatus, lagMap, nullptr, routing,
+                                               routing6, data, flushTable, pollerStatus);
+  }
+
+  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
+  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
+  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
+  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
+  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
+  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
+  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
+};
+
+struct PollWorld : PollHelperInputs {
   explicit PollWorld(Hardware::ChipType chipType, bool simulation = false,
                      std::vector<Sim::SimSystem::ChipSpec> chips = {})
       : chipType(chipType),
@@ -62,10 +85,7 @@ struct PollWorld {
     const U32 chunks = lemHwTableChunks(chipType);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", lemChunkByteOffset(chunks + 1, 2048));
     info = VornMactInfo{copy.busAddress, reinterpret_cast<U64>(copy.mapped), simulation, 2048, chunks};
-    routing->routingIs(true);
-    data->routerMacTableIs(routerMacTable);
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring().config, sim.ring().status, sim.vornStatus(), lagMap,
-                                                 nullptr, routing, routing6, data, flushTable, pollerStatus);
+    helper = helperIs(info, sim.ring(), sim.vornStatus());
   }
   Sim::SimChip& chip(U8 fap = kFap) { return sim.chip(fap); }
   void put(const Record& r, U8 fap = kFap) { ASSERT_TRUE(chip(fap).entryIs(simEntry(chip(fap).chipType(), r))); }
@@ -80,13 +100,6 @@ struct PollWorld {
   Hardware::ChipType chipType;
   Sim::SimSystem sim;
   VornMactInfo info;
-  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
-  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
-  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
-  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
-  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
-  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
-  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
   Qor::Ptr<VornMacTable> table = vornMacTableFactory("macTable");
   Qor::Ptr<VornMacAddrPollHelper> helper;
 };

@@ -62,15 +62,12 @@ inline constexpr LagDestinationId kLag1Dest{true, true, 5, Hardware::Vorn::kNoSy
 inline constexpr U32 kRemoteFec = 0x1234;  // next hop 0x1234 of a remote entry
 inline constexpr Ixo::IxoTunnelId kTunnel = 7;
 
-struct SyncWorld {
+struct SyncWorld : PollHelperInputs {
   SyncWorld() {
     const U32 chunks = lemHwTableChunks(3);
     const Sim::SimSystem::DmaBlock copy = sim.dmaBlockIs("VornMacTable", lemChunkByteOffset(chunks + 1, 2048));
     const VornMactInfo info{copy.busAddress, reinterpret_cast<U64>(copy.mapped), false, 2048, chunks};
-    routing->routingIs(true);
-    data->routerMacTableIs(routerMacTable);
-    helper = Qor::makePtr<VornMacAddrPollHelper>(info, sim.ring().config, sim.ring().status, sim.vornStatus(), lagMap,
-                                                 nullptr, routing, routing6, data, flushTable, pollerStatus);
+    helper = helperIs(info, sim.ring(), sim.vornStatus());
     auto& s = *sim.vornStatus();
     for (U16 port = 1; port <= 4; ++port) s.systemPhyPortIdIs("Ethernet" + std::to_string(port), port);
     s.lagStatusIs(kLag1, kLag1Dest);
@@ -100,13 +97,6 @@ struct SyncWorld {
   std::vector<FlushTableEntry> queuedFlushes() const { return flushTable->flushEntry().keys(); }
 
   Sim::SimSystem sim{{{kFap, 3}}, {"pollerRing", "agingRing"}};
-  Qor::Ptr<LagDestIdMapping> lagMap = Qor::makePtr<LagDestIdMapping>();
-  Qor::Ptr<Routing::RoutingInfo> routing = Qor::makePtr<Routing::RoutingInfo>("routingInfo");
-  Qor::Ptr<Routing6::RoutingInfo> routing6 = Qor::makePtr<Routing6::RoutingInfo>("routing6Info");
-  Qor::Ptr<IxoTypes::MacTable> routerMacTable = Qor::makePtr<IxoTypes::MacTable>("routerMacTable");
-  Qor::Ptr<MactPollerSmData> data = Qor::makePtr<MactPollerSmData>();
-  Qor::Ptr<MacFlushTable> flushTable = MacFlushTable::MacFlushTableIs();
-  Qor::Ptr<MactPollerStatus> pollerStatus = mactPollerStatusFactory();
   Qor::Ptr<VornMacAddrPollHelper> helper;
   VxlanWorld vxlan;
   Qor::Ptr<VornMactVxlanHelper> vxlanHelper = vxlan.helper();

@@ -100,7 +100,7 @@ TEST_P(FlushChain, ARequestArrivingDuringAFlushIsFlushedWithTheOlpStillOff) {
   w.request(10);
   w.pollResponse();
   // Release until the first flush is on the chips, with its completion held.
-  while (w.flushes(0).empty()) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return !w.flushes(0).empty(); }));
   w.request(20);
   w.pollResponse();
   w.releaseAll();
@@ -117,7 +117,7 @@ TEST_P(FlushChain, ACompletionBelowTheEnqueueVersionDoesNotSwitchTheOlpOn) {
   w.hold();
   w.request(10);
   w.pollResponse();
-  while (w.ring(PollerTest::kFlushRing).config->enqueueVersion() == 0) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.ring(PollerTest::kFlushRing).config->enqueueVersion() != 0; }));
   EXPECT_EQ(w.ring(PollerTest::kFlushRing).config->enqueueVersion(), 2u);
   EXPECT_EQ(w.flushes(2).size(), 4u) << "the 128-chunk group gets its own chunk count";
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);
@@ -133,20 +133,23 @@ TEST_P(FlushChain, ACompletionBelowTheEnqueueVersionDoesNotSwitchTheOlpOn) {
 }
 
 TEST_P(FlushChain, AStallInTheMiddleSendsTheRestAfterTheNextCompletion) {
-  // Two poll responses queue two switch-offs; the first one's flush is outstanding when the
-  // second one hands a new request over, and the ring holds more than the backlog limit.
+  // A second switch-off is acknowledged while the first request's flush is outstanding, and
+  // hands a new request over with the ring holding more than the backlog limit. The direct
+  // road sends the flush at the first acknowledgement, so the second switch-off is queued
+  // before it; the access road sends it at the access switch-on, so the second switch-off is
+  // queued after that.
   TestSupport::EnvGuard env;
   env.set(Hardware::VornMact::VornMacFlushSm::kBacklogEnvVar, "3");
   FlushChainWorld w(GetParam().chips);
   w.hold();
   w.request(10);
   w.pollResponse();
-  w.pollResponse();
-  while (w.flushes(0).empty()) w.releaseOne();
+  if (!accessRoad()) w.pollResponse();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.macFlushTable->flushEntry().empty(); }));
   Qor::TraceCapture trace("VornMacAddrSm");
   w.request(20);
-  while (!w.flushSm->stalled() && w.sim.coprocessor().heldBatches() > 0) w.releaseOne();
-  ASSERT_TRUE(w.flushSm->stalled());
+  if (accessRoad()) w.pollResponse();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.flushSm->stalled(); }));
   EXPECT_TRUE(trace.contains("Too many commands enqueued"));
   EXPECT_EQ(w.flushTableOut->flushEntry().size(), 1u) << "the request waits in the output table";
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);
@@ -154,13 +157,13 @@ TEST_P(FlushChain, AStallInTheMiddleSendsTheRestAfterTheNextCompletion) {
   EXPECT_TRUE(trace.contains("Commands unblocked"));
   EXPECT_FALSE(w.flushSm->stalled());
   EXPECT_EQ(w.flushes(0).size(), 2 * GetParam().chunks) << "the stalled request goes out at the next turn";
-  EXPECT_EQ(w.switches(0).back(), accessRoad() ? "access on" : "olp off")
+  EXPECT_THAT(w.switches(0), testing::Not(testing::Contains(accessRoad() ? "access off" : "olp on")))
       << "the completion that cleared the stall did not end the chain";
   w.releaseAll();
   expectGuardedAndEnded(w);
-  // Two switch-offs (and two access switch-ons), one end of the chain.
+  // Two switch-offs (and one access switch-on), one end of the chain.
   const FlushChainWorld::Counters expected =
-      accessRoad() ? FlushChainWorld::Counters{2, 1, 2, 1} : FlushChainWorld::Counters{2, 1, 0, 0};
+      accessRoad() ? FlushChainWorld::Counters{2, 1, 1, 1} : FlushChainWorld::Counters{2, 1, 0, 0};
   EXPECT_EQ(w.counters(), expected);
 }
 
@@ -170,7 +173,7 @@ TEST_P(FlushChain, ChipsDetachedMidChainGetNoMoreCommandsAndTheOthersEndWithTheO
   w.request(10);
   w.pollResponse();
   // The switch-off is acknowledged; chip 1 leaves before the flush goes out.
-  while (w.counters().olpDisabled == 0) w.releaseOne();
+  ASSERT_TRUE(w.releaseUntil([&] { return w.counters().olpDisabled != 0; }));
   w.detach(1);
   w.releaseAll();
   EXPECT_EQ(w.flushes(0).size(), GetParam().chunks);
@@ -249,12 +252,31 @@ TEST(VornMacFlushSm, TheRoadIsTheOneChoiceOfTheOldestFapType) {
 }
 
 TEST(VornMacFlushSm, AnEmptyHandOverSendsNothingAndEndsTheChainAtOnce) {
-  FlushChainWorld w({{0, 3}});
-  w.flushSm->handleFlush();
-  w.run();
-  EXPECT_EQ(w.ring(PollerTest::kFlushRing).config->enqueueVersion(), 0u);
-  EXPECT_THAT(w.switches(0), ElementsAre("olp on"));
-  EXPECT_EQ(w.counters(), (FlushChainWorld::Counters{0, 1, 0, 0}));
+  struct Case {
+    const char* name;
+    bool olpOffBefore;  // switched off while the flush writer did not listen
+    std::vector<std::string> switches;
+    FlushChainWorld::Counters counters;
+  };
+  const Case cases[] = {
+      {"olpOff", true, {"olp off", "olp on"}, {1, 1, 0, 0}},
+      {"olpAlreadyOn", false, {}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlushChainWorld w({{0, 3}});
+    if (c.olpOffBefore) {
+      w.flushSm->hasNotificationActiveIs(false);
+      w.olpStatus->enabledStateEnq(false);
+      w.run();
+      w.flushSm->hasNotificationActiveIs(true);
+    }
+    w.flushSm->handleFlush();
+    w.run();
+    EXPECT_EQ(w.ring(PollerTest::kFlushRing).config->enqueueVersion(), 0u);
+    EXPECT_THAT(w.switches(0), ElementsAreArray(c.switches));
+    EXPECT_EQ(w.counters(), c.counters);
+  }
 }
 
 TEST(VornMacFlushSm, OldestFapTypesOffTheAccessRoadNeverAskForTheAccessAndEndWithTheOlpOn) {

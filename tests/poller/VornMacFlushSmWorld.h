@@ -52,6 +52,12 @@ struct FlushChainWorld {
     sim.coprocessor().releaseBatches(1);
     run();
   }
+  // Releases one batch at a time until done() holds or nothing is held; whether done() holds.
+  template <class Done>
+  bool releaseUntil(Done done) {
+    while (!done() && sim.coprocessor().heldBatches() > 0) releaseOne();
+    return done();
+  }
   void releaseAll() {
     while (sim.coprocessor().heldBatches() > 0) releaseOne();
   }
@@ -65,6 +71,12 @@ struct FlushChainWorld {
   }
   void detach(U8 fap) {
     sim.downloadedCoprocessor()->coprocessorDel("Fap" + std::to_string(fap));
+    run();
+  }
+  // The chip's coprocessor is downloaded again: the chip is attached again.
+  void attach(U8 fap) {
+    sim.downloadedCoprocessor()->coprocessorIs(
+        "Fap" + std::to_string(fap), SchanAccel::Coprocessor(SchanAccel::Fapmask::of(SchanAccel::FapId(fap)), 1));
     run();
   }
 
@@ -101,6 +113,12 @@ struct FlushChainWorld {
         EXPECT_TRUE(f.fluDbAccess) << "chip " << unsigned{fap} << " flushed without the access";
       }
     }
+  }
+  // The flush traversals of the chip that ran with the OLP on or, on the access road, the access off.
+  std::size_t unguardedFlushes(U8 fap, bool accessRoad) const {
+    std::size_t n = 0;
+    for (const auto& f : flushes(fap)) n += (f.olpEnabled || (accessRoad && !f.fluDbAccess)) ? 1 : 0;
+    return n;
   }
   // The chain is over: nothing queued or in flight, the OLP on and the access off on the chip.
   void expectChainEnded(U8 fap) {

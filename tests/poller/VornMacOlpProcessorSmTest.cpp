@@ -87,9 +87,8 @@ TEST(VornMacMmuAccessFluDbSm, ServesOnlyOnTheAccessRoadAndLeavesOtherRequestsQue
   w.mmuStatus->enabledStateEnq(false);
   w.run();
   EXPECT_TRUE(w.mmuStatus->enabledState().empty());
-  // The newest request decides; the flush writer follows the acknowledged switch-off with the
-  // OLP switch-on.
-  for (U8 fap : {0, 1}) EXPECT_THAT(w.switches(fap), ElementsAre("access off", "olp on")) << unsigned{fap};
+  // The newest request decides; the OLP was never switched off, so nothing follows.
+  for (U8 fap : {0, 1}) EXPECT_THAT(w.switches(fap), ElementsAre("access off")) << unsigned{fap};
   EXPECT_EQ(w.mmuStatus->disableCompletedVersion(), 1u);
   EXPECT_EQ(w.mmuStatus->enableCompletedVersion(), 0u);
   // A completion that drains nothing counts as a switch-off.

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 
 #include "platform/qor/FatalAssertion.h"
 #include "platform/qor/RangeException.h"
@@ -62,6 +66,21 @@ TEST(FatalAssertionDeathTest, DefaultHandlerWritesTheTextAndAborts) {
         Qor::fatal("returned");
       },
       "");
+}
+
+// Output still held in standard output's buffer is written before the assertion's text, so a
+// stop into a pipe or a file keeps what the process printed before it.
+TEST(FatalAssertionDeathTest, DefaultHandlerWritesHeldStandardOutputFirst) {
+  EXPECT_DEATH(
+      {
+        Qor::fatalAssertionHandlerIs(nullptr);
+        std::fflush(stdout);
+        ::dup2(2, 1);  // standard output into what the death test reads
+        std::printf("held by printf, ");
+        std::cout << "held by cout, ";
+        Qor::fatal("stopped");
+      },
+      "held by printf, held by cout, Fatal assertion: stopped");
 }
 
 TEST(RangeException, CarriesTheExactTextAsAnOutOfRangeError) {
