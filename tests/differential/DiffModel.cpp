@@ -182,7 +182,9 @@ void DiffModel::apply(const Op& op) {
       } else {
         if (lag2Id_ == 0) break;
         // Its removal flushes what was learned on its destination, when it has one.
-        if (lag2Usable_ && lagIdUsable(lag2Id_)) pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, kLag2 + 1}, lag2Id_);
+        if (lag2Usable_ && lagIdUsable(lag2Id_)) {
+          pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, kLag2 + 1}, lag2Id_);
+        }
         lag2Id_ = 0;
         lag2Usable_ = false;
       }
@@ -521,9 +523,8 @@ TableView DiffModel::expected() const {
   }
   for (std::size_t c = 0; c < swDynamic_.size(); ++c) {
     for (const auto& [k, d] : swDynamic_[c]) {
-      v["chip" + std::to_string(c + 1)].insert(
-          keyText(k.host, k.vlan) + " " + (d.kind == SwKind::controller ? portDestination(d.dest) : fecDestination(d.dest)) +
-          " sw");
+      const std::string at = d.kind == SwKind::controller ? portDestination(d.dest) : fecDestination(d.dest);
+      v["chip" + std::to_string(c + 1)].insert(keyText(k.host, k.vlan) + " " + at + " sw");
     }
   }
   for (const auto& [k, d] : shadowSwDynamic_) {

@@ -7,7 +7,8 @@ namespace {
 
 constexpr const char* kKindNames[] = {"staticSet", "staticDel", "remoteAdd", "remoteDel", "learn",
                                       "aging",     "flush",     "parity",    "lagDest",   "lagMember", "vlanCpu",   "bridgeMac", "routerMac", "poll",      "hold",      "release",   "quiesce",
-                                      "redownload", "detach",   "attach",    "learnLag",  "learnRemote", "mlagPeer", "peerHost",
+                                      "redownload", "detach",   "attach",    "learnLag",  "learnRemote", "mlagPeer",
+                                      "peerHost",
                                       "staticGroup", "intfPresence", "typedHost", "peerRemote", "received", "repoint",
                                       "tunnelBack", "lag2", "learnLag2", "flushDetach"};
 
@@ -74,15 +75,16 @@ std::ostream& operator<<(std::ostream& os, const Op& op) {
     }
     case OpKind::peerRemote: {
       constexpr const char* kPeerRemote[] = {"without tunnel id", "with tunnel id", "no longer reported", "removed"};
-      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " 0x" << std::hex << op.arg << std::dec << " "
-                << kPeerRemote[op.damage];
+      return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " 0x" << std::hex << op.arg << std::dec
+                << " " << kPeerRemote[op.damage];
     }
     case OpKind::received:
     case OpKind::repoint:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan << " 0x" << std::hex << op.arg << std::dec;
     case OpKind::lag2: {
       constexpr const char* kLag2Changes[] = {"made", "exchanges LAG ids", "destination unusable", "removed"};
-      return os << " Port-Channel2 " << kLag2Changes[op.arg] << (op.arg == 0 && op.damage != 0 ? " beyond the LAG id mask" : "");
+      return os << " Port-Channel2 " << kLag2Changes[op.arg]
+                << (op.arg == 0 && op.damage != 0 ? " beyond the LAG id mask" : "");
     }
     case OpKind::learnLag2:
       return os << " host " << unsigned{op.host} << " vlan " << op.vlan;
@@ -111,7 +113,8 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
         // Any interface but Port-Channel2; on Ethernet9, only hosts that are never learned, as a
         // chip keeps a learned entry that a static entry without a destination does not replace.
         op.arg = std::uniform_int_distribution<U32>(0, kLatePort)(rng);
-        op.host = op.arg == kLatePort ? kStaticHosts[std::uniform_int_distribution<int>(0, 5)(rng)] : pick(rng, kStaticHosts);
+        op.host = op.arg == kLatePort ? kStaticHosts[std::uniform_int_distribution<int>(0, 5)(rng)]
+                                      : pick(rng, kStaticHosts);
         break;
       case OpKind::staticDel:
         op.host = pick(rng, kStaticHosts);

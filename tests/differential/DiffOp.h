@@ -27,7 +27,7 @@ enum class OpKind : U8 {
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
-  redownload,  // a stray software entry put on a chip, its coprocessor downloaded again: the agent rewrites it
+  redownload,  // a chip's coprocessor downloaded again, a stray software entry on the chip: the agent rewrites it
   detach,      // a chip's coprocessor detached, when no other is
   attach,      // the detached coprocessor attached again (a new download generation)
   learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
@@ -78,9 +78,9 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 //
 // A coprocessor that is detached takes no commands: the agent sends its work to the chips
 // still attached, and a download when it comes back writes the shadow over the chip and
-// sweeps out the software entries the shadow does not hold (a re-download finds a stray one
-// there). So an aging pass or a static write does not reach a
-// detached chip, and a parity error on it is recovered by that download only. Detaching,
+// sweeps out the software entries the shadow does not hold (a stray one appears on the chip of
+// a re-download before the rewrite). So an aging pass or a static write does not reach a detached chip, and a parity
+// error on it is recovered by that download only. Detaching,
 // attaching, re-downloading and LAG membership changes happen at a quiescent point (the
 // shadow then holds what the updater learned; whether a poll saw a host before a port joined
 // its LAG is timing). While a chip is detached no flush is asked for (no flush operation, no
@@ -103,9 +103,33 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // timing). The destination does not change while the shadow holds (or has held since the last
 // quiescent point) a peer's host the agent would not write again (the peer no longer reports
 // it, or MLAG is off): no machine here removes such an entry, as the one that programs the
-// peer's hosts would. No parity error comes
-// while the shadow holds a peer's host, or has held one since the last quiescent point (a poll
-// takes it out of the shadow when the updater no longer holds it).
+// peer's hosts would. No parity error comes while the shadow holds a peer's host, or has held
+// one since the last quiescent point (a poll takes it out of the shadow when the updater no
+// longer holds it).
+//
+// Controller, peer-learned remote and received remote entries are software-programmed dynamic
+// entries: they age on every attached chip, a full poll that no longer finds one on the updater
+// takes it out of macTableIn and the shadow, and a poll writes a peer-learned remote host again
+// near the end of its age while the MLAG peer reports it in peer state. The chip reads them as
+// other types (7 as 5, 6 as 4, 10 as 11): macTableIn keeps the type software wrote. No parity
+// error comes while the shadow holds one of them, or has held one since the last quiescent
+// point. A remote host behind a next hop without a tunnel is removed from macTableIn and every
+// chip by the next poll, but for configured ones; nothing is added or learned behind such a
+// next hop, and the tunnels come back at a quiescent point. A re-point takes a poll, with its
+// completion held until the host is re-pointed and the old next hop has lost its tunnel; it is
+// left out when that poll cannot be taken, when completions have been held or a flush waits
+// since the last quiescent point, or when the updater holds a host it learned behind the old
+// next hop (which of the polls removes such a host is timing).
+//
+// Port-Channel2's changes keep to the rules of Port-Channel1's destination, and none comes
+// while a chip or the shadow holds a peer's host; Port-Channel1 takes no LAG id Port-Channel2
+// has. A static multicast or broadcast address is not this agent's: it reaches no chip, no
+// shadow entry and no macTableIn entry. A router MAC holds its key against a configured static
+// entry in a VLAN with "Cpu"; once it goes, the static entry is programmed again. A static
+// entry on Ethernet9 is programmed only while the port has its system port.
+//
+// A flush chain with a chip leaving and coming back (flushDetach) flushes a VLAN in which
+// nothing is learned, so that only the OLP checks see when the chip was away.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};

@@ -630,14 +630,18 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
     }
     case OpKind::redownload:
       // At a quiescent point, so that the shadow holds what the updater learned. The chip keeps
-      // what it holds, a software entry the agent never wrote among it, which the download's
-      // sweep removes.
+      // what it holds; between the download and the rewrite a quantum later it gains a software
+      // entry the agent never wrote (as a command of the chip's last generation may leave),
+      // which the rewrite's sweep removes.
       synchronise(w);
       since = SinceQuiesce{};
+      traversals.keep(w);
+      w.download(op.chip);
       w.sim.chip(op.chip).entryIs(PollTest::simEntry(
           w.sim.chip(op.chip).chipType(),
           PollTest::Record{MacAddrTest::mac(op.host), op.vlan, kStrayPort, false, true, false, true, false, 0}));
-      downloadAndRewrite(w, op.chip, traversals);
+      DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      FlushTraversals::forget(w, op.chip);
       break;
     case OpKind::detach:
       if (detachedChip(w) != 0) break;

@@ -1,9 +1,10 @@
 // The switch a differential run drives: the whole agent (AgentSm started through its factory
 // and mounts) on the simulated switch of AgentSwitchWorld, with two chips of chip type 3, one
 // coprocessor per chip ("Fap1", "Fap2"). Chip 1 is the MAC table updater, which learns and is
-// polled. Ethernet1 to Ethernet4 are system ports 17 to 20; Ethernet9 has no system port at the
-// start; Port-Channel1 is LAG 5 with members Ethernet1 and Ethernet2, the chips in LAG mode 1. Routing is on, so router MACs are behind "Router"; the
-// agent's periodic aging is off, so an aging pass runs only when an operation asks for one.
+// polled. Ethernet1 to Ethernet4 are system ports 17 to 20; Ethernet9 has no system port at
+// the start; Port-Channel1 is LAG 5 with members Ethernet1 and Ethernet2, the chips in LAG
+// mode 1. Routing is on, so router MACs are behind "Router"; the agent's periodic aging is
+// off, so an aging pass runs only when an operation asks for one.
 #pragma once
 
 #include <string>
