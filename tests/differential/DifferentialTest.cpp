@@ -29,6 +29,26 @@ TEST(Differential, FixedSeedsAgreeWithTheModelAtEveryQuiescentPoint) {
             << static_cast<U64>(static_cast<double>(ops) / seconds) << " operations per second\n";
 }
 
+// Seeds beyond the fixed ones, each kept for an operation the fixed seeds reach rarely.
+TEST(Differential, SeedsOfRareOperationsAgree) {
+  struct Case {
+    U64 seed;
+    const char* reaches;
+  };
+  const Case cases[] = {
+      {101, "controller, peer-learned and received remote hosts aging out of the updater and macTableIn"},
+      {108, "the two LAGs exchanging LAG ids, and a poll writing a peer-learned remote host again"},
+      {111, "a router MAC added on the key of a configured static entry"},
+      {143, "peer-learned and received remote hosts aging out of the updater and macTableIn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reaches);
+    const std::vector<Op> list = generateOps(c.seed, kOpsPerSeed);
+    const RunResult r = runOps(list);
+    if (!r.agreed) ADD_FAILURE() << failureReport(c.seed, r, shrinkOps(list, r));
+  }
+}
+
 // The shortest lists of the faults the seeds found, each mended since.
 TEST(Differential, ListsOfMendedFaultsAgree) {
   struct Case {
