@@ -176,7 +176,10 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
     for (const auto& [fid, fdb] : bridgingConfig_->fdbConfig()) {
       if (!fdb) continue;
       for (const auto& [mac, host] : fdb->configuredHost()) {
-        if (host.intf == lag) reprogram(mac, fid, Bridging::EntryType::configuredStatic);
+        if (host.intf != lag) continue;
+        // A router MAC that holds the key keeps it; the static entry is written when it goes.
+        if (routerMacTable_ && routerMacTable_->macEntry(Bridging::MacVlanPair{mac, fid}) != nullptr) continue;
+        reprogram(mac, fid, Bridging::EntryType::configuredStatic);
       }
     }
   }

@@ -192,6 +192,13 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
   // A static multicast or broadcast address belongs to whoever manages them, when not this
   // machine: it is decided as if it were not configured.
   if (host != nullptr && key.mac.isMulticast() && !manageStaticMulticast()) host = nullptr;
+  // A router MAC holds the key: a static entry written or removed now would overwrite it or take
+  // it out of the hardware. What was programmed is the router MAC's now, and the static entry
+  // is decided again when the key leaves the router MAC table.
+  if (routerMacTable_ && routerMacTable_->macEntry(key) != nullptr) {
+    programmed_.erase(key);
+    return;
+  }
   const auto programmed = programmed_.find(key);
   if (host == nullptr) {
     if (programmed == programmed_.end()) return;

@@ -4,8 +4,9 @@
 // changes, removeHost when it goes); reevaluateEntry decides one key again the same way. A
 // static multicast or broadcast address is left alone unless manageStaticMulticast() says
 // this machine manages them. Every change of an interface's presence in the common data calls
-// handleIntf. A key that leaves the router MAC table has its configured static entry decided
-// again at the next turn of the loop. Once this process writes the bridging status
+// handleIntf. A key the router MAC table holds is the router MAC's: no static entry is written
+// or removed under it; once the key leaves the router MAC table, its configured static entry is
+// decided again at the next turn of the loop. Once this process writes the bridging status
 // (bridgingStatusWriterIs), it mirrors macTableIn into the learned hosts of the bridging
 // status. processFlushReq asks the helper to flush an interface in a VLAN. A verification
 // asked of the common data's verification data (doRequestVerify) runs the helper's

@@ -26,7 +26,7 @@ class DiffModel {
   void flush(const Op& f, U32 lag);
   void agingPass();
   void synchronise();
-  void download(U8 chip, bool cleared);
+  void download(U8 chip);
   void reprogramPeerHosts();
   bool stalePeerHosts() const;
 
@@ -72,6 +72,38 @@ class DiffModel {
   std::array<std::map<Key, Peer>, 2> peer_;
   std::map<Key, U32> shadowPeer_;
   std::set<Key> polledPeer_;  // the peer's hosts of the shadow a poll took into macTableIn
+
+  // Port-Channel2: its LAG id (0: it does not exist) and whether its destination is usable.
+  U32 lag2Id_ = 0;
+  bool lag2Usable_ = false;
+  bool latePortPresent_ = false;  // Ethernet9 has its system port
+  // The interface a LAG id names now; none (-1) when no LAG with a usable destination has it.
+  int lagIntfOf(U32 lagId) const;
+  bool lagGuardsHold() const;
+  bool peerEntriesHeld() const;
+
+  // Peer-configured entries on a port (kStaticIntfs index), which the chip holds as static.
+  std::map<Key, U32> peerStatics_;
+  // Software-programmed dynamic entries that are not the MLAG peer's LAG hosts: controller
+  // entries on a port, peer-learned remote hosts and received remote hosts behind a FEC.
+  enum class SwKind : U8 { controller, peerRemote, received };
+  struct SwDynamic {
+    SwKind kind;
+    U32 dest;  // a port's kStaticIntfs index, or a FEC
+    U8 age = 7;
+  };
+  std::array<std::map<Key, SwDynamic>, 2> swDynamic_;
+  // What the shadow and macTableIn hold of them (macTableIn loses one at the first full poll
+  // that does not find it on the updater, and the shadow with it).
+  std::map<Key, SwDynamic> shadowSwDynamic_;
+  std::set<Key> peerReports_;   // the peer-learned remote hosts the MLAG peer reports
+  std::set<U32> lostTunnels_;   // the FECs whose next hop has no tunnel
+  bool swDynamicSince_ = false;  // the shadow has held one since the last quiescent point
+  bool lagChangedSince_ = false;  // a LAG's destination changed since the last quiescent point
+  bool refreshDue() const;
+  void writeSwDynamic(const Key& k, const SwDynamic& d);
+  void removeEverywhere(const Key& k);
+  bool tunnelLost(U32 fec) const { return lostTunnels_.contains(fec); }
 };
 
 // The row texts shared by the model and the agent's side.

@@ -27,13 +27,27 @@ enum class OpKind : U8 {
   hold,        // completions held from now on
   release,     // held completions released one batch at a time
   quiesce,     // completions released and a full poll: agent and model compared
-  redownload,  // a chip's table cleared and its coprocessor downloaded again: the agent rewrites it
+  redownload,  // a chip's coprocessor downloaded again, a stray software entry on the chip: the agent rewrites it
   detach,      // a chip's coprocessor detached, when no other is
   attach,      // the detached coprocessor attached again (a new download generation)
   learnLag,    // the updater chip learns or moves a host on Port-Channel1, while it has members
   learnRemote, // the updater chip learns or moves a host behind the VXLAN tunnel, to a next hop's FEC
   mlagPeer,    // Port-Channel1 an MLAG interface and the switch in MLAG peer state (arg 1), or MLAG off (0)
   peerHost,    // the MLAG peer reports a host on Port-Channel1 (arg 1) or no longer (0)
+  staticGroup,  // a static multicast (host 0) or broadcast (1) address on a port, configured or removed (damage 1)
+  intfPresence, // Ethernet9 gains its system port (damage 1) or loses it (0)
+  typedHost,    // a controller entry (damage 0) or a peer-configured one (1) on a port, or removed (2)
+  peerRemote,   // a peer-learned remote host to a FEC, without (damage 0) or with (1) a tunnel id, the
+                // peer reporting it; the peer no longer reporting it (2); removed (3)
+  received,     // a remote host received from the control plane, behind a next hop's FEC
+  repoint,      // a received host re-pointed to another next hop while a poll is on its way, the old
+                // next hop losing its tunnel
+  tunnelBack,   // every next hop that lost its tunnel has it again
+  lag2,         // Port-Channel2 made (arg 0; damage 1: with a LAG id beyond the mask), the two LAGs
+                // exchanging LAG ids (1), its destination unusable (2), removed (3)
+  learnLag2,    // the updater chip learns or moves a host on Port-Channel2
+  flushDetach,  // a flush chain started with completions held, a chip detached after arg batches
+                // are released and attached again after damage more
 };
 
 struct Op {
@@ -63,9 +77,10 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // when a flush runs once completions are held is timing too.
 //
 // A coprocessor that is detached takes no commands: the agent sends its work to the chips
-// still attached, and a download when it comes back writes the shadow over the chip (over a
-// cleared table for a re-download). So an aging pass or a static write does not reach a
-// detached chip, and a parity error on it is recovered by that download only. Detaching,
+// still attached, and a download when it comes back writes the shadow over the chip and
+// sweeps out the software entries the shadow does not hold (a stray one appears on the chip of
+// a re-download before the rewrite). So an aging pass or a static write does not reach a detached chip, and a parity
+// error on it is recovered by that download only. Detaching,
 // attaching, re-downloading and LAG membership changes happen at a quiescent point (the
 // shadow then holds what the updater learned; whether a poll saw a host before a port joined
 // its LAG is timing). While a chip is detached no flush is asked for (no flush operation, no
@@ -88,22 +103,72 @@ std::ostream& operator<<(std::ostream& os, const Op& op);
 // timing). The destination does not change while the shadow holds (or has held since the last
 // quiescent point) a peer's host the agent would not write again (the peer no longer reports
 // it, or MLAG is off): no machine here removes such an entry, as the one that programs the
-// peer's hosts would. No parity error comes
-// while the shadow holds a peer's host, or has held one since the last quiescent point (a poll
-// takes it out of the shadow when the updater no longer holds it).
+// peer's hosts would. No parity error comes while the shadow holds a peer's host, or has held
+// one since the last quiescent point (a poll takes it out of the shadow when the updater no
+// longer holds it).
+//
+// Controller, peer-learned remote and received remote entries are software-programmed dynamic
+// entries: they age on every attached chip, a full poll that no longer finds one on the updater
+// takes it out of macTableIn and the shadow, and a poll writes a peer-learned remote host again
+// near the end of its age while the MLAG peer reports it in peer state. The chip reads them as
+// other types (7 as 5, 6 as 4, 10 as 11): macTableIn keeps the type software wrote. No parity
+// error comes while the shadow holds one of them, or has held one since the last quiescent
+// point. A remote host behind a next hop without a tunnel is removed from macTableIn and every
+// chip by the next poll, but for configured ones; nothing is added or learned behind such a
+// next hop, and the tunnels come back at a quiescent point. A re-point takes a poll, with its
+// completion held until the host is re-pointed and the old next hop has lost its tunnel; it is
+// left out when that poll cannot be taken, when completions have been held or a flush waits
+// since the last quiescent point, or when the updater holds a host it learned behind the old
+// next hop (which of the polls removes such a host is timing).
+//
+// Port-Channel2's changes keep to the rules of Port-Channel1's destination, and none comes
+// while a chip or the shadow holds a peer's host; Port-Channel1 takes no LAG id Port-Channel2
+// has. A static multicast or broadcast address is not this agent's: it reaches no chip, no
+// shadow entry and no macTableIn entry. A router MAC holds its key against a configured static
+// entry in a VLAN with "Cpu"; once it goes, the static entry is programmed again. A static
+// entry on Ethernet9 is programmed only while the port has its system port.
+//
+// A flush chain with a chip leaving and coming back (flushDetach) flushes a VLAN in which
+// nothing is learned, so that only the OLP checks see when the chip was away.
 inline constexpr U8 kStaticHosts[] = {1, 2, 3, 4, 5, 6, 21, 22};
 inline constexpr U8 kRemoteHosts[] = {11, 12, 13, 14, 15, 16};
 inline constexpr U8 kLearnHosts[] = {21, 22, 23, 24, 25, 26, 27, 28};
 inline constexpr U16 kVlans[] = {10, 20};
-inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2", "Ethernet3", "Ethernet4", "Port-Channel1"};
+// Ethernet9 has no system port at the start; Port-Channel2 does not exist at the start.
+inline constexpr const char* kStaticIntfs[] = {"Ethernet1", "Ethernet2",     "Ethernet3", "Ethernet4",
+                                               "Port-Channel1", "Ethernet9", "Port-Channel2"};
+inline constexpr U32 kLag1 = 4;      // kStaticIntfs index of Port-Channel1
+inline constexpr U32 kLatePort = 5;  // of Ethernet9
+inline constexpr U32 kLag2 = 6;      // of Port-Channel2
+inline constexpr U32 kFlushIntfs = 5;  // a flush names one of the first five, or none
+inline constexpr U16 kLatePortId = 40;  // Ethernet9's system port, when it has one
 inline constexpr U8 kUpdaterChip = 1;  // the chip that learns and is polled
 inline constexpr U16 kFirstPort = 17;  // Ethernet1; the ports run on to Ethernet4
 inline constexpr U32 kRemoteFecs[] = {0x101, 0x102, 0x1234};
 inline constexpr U16 kFlushVlans[] = {0, 10, 20};
-inline constexpr U8 kBridgeMacHosts[] = {41, 42};
-inline constexpr U8 kRouterMacHosts[] = {43, 44};
+// The bridge MAC and router MACs take keys of configured static entries too (hosts 3 and 4).
+inline constexpr U8 kBridgeMacHosts[] = {41, 42, 4};
+inline constexpr U8 kRouterMacHosts[] = {43, 44, 3};
 inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
 inline constexpr U16 kLagIds[] = {5, 6};  // Port-Channel1's destinations; 5 at the start
+// Port-Channel2's LAG id when made: 7 (8 when Port-Channel1 has 7), or one beyond the LAG id
+// mask of the chips' LAG mode 1, 0x1FF (though within maxLagId): the chip helper refuses it, so
+// the LAG has no destination, and its masked id is 5, Port-Channel1's at the start. No static
+// entry is configured on Port-Channel2, and Port-Channel1 never takes a refused id: a static
+// entry configured on a LAG without a destination is not programmed, and one that its LAG's
+// new destination then programs stays after its configuration is removed.
+inline constexpr U16 kLag2Id = 7;
+inline constexpr U16 kBeyondMaskLagId = 0x205;
+inline constexpr U16 kLag2Member = 6;  // Ethernet6, on which nothing is learned from traffic
+// Static multicast and broadcast addresses, which this agent does not program.
+inline constexpr U8 kGroupAddrs = 2;
+// Controller and peer-configured entries; peer-learned remote hosts; received remote hosts.
+inline constexpr U8 kTypedHosts[] = {61, 62};
+inline constexpr U8 kPeerRemoteHosts[] = {71, 72};
+inline constexpr U8 kReceivedHosts[] = {81, 82};
+// The VLAN of flushDetach's flush, in which nothing is learned: the flush chain runs its
+// traversals and drops nothing, so the chips' tables do not depend on when the chip was away.
+inline constexpr U16 kEmptyVlan = 30;
 // Hosts no operation programs, for the entries a parity error adds.
 inline constexpr U8 kStrayHosts[] = {31, 32};
 inline constexpr U16 kStrayPort = 30;

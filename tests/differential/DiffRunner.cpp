@@ -1,6 +1,9 @@
 #include "tests/differential/DiffRunner.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -38,7 +41,25 @@ std::string chipRow(const Sim::SimMacEntry& e) {
   return os.str();
 }
 
-TableView agentView(const DiffWorld& w) {
+// The traversals that dropped entries on each chip since the last quiescent point, but for the
+// sweeps of a download's or a parity recovery's rewrite, which run outside the flush chain with
+// the OLP as the chip has it: those left are the flushes'.
+struct FlushTraversals {
+  // Takes what the chips recorded so far.
+  void keep(DiffWorld& w) {
+    for (const U8 fap : {kUpdater, kOtherChip}) {
+      Sim::SimFlushDbState& state = w.sim.chip(fap).flushDbState();
+      auto& held = kept[fap - 1];
+      held.insert(held.end(), state.flushTraversals().begin(), state.flushTraversals().end());
+      state.flushTraversalsDelAll();
+    }
+  }
+  // Drops what a chip recorded since the last keep.
+  static void forget(DiffWorld& w, U8 fap) { w.sim.chip(fap).flushDbState().flushTraversalsDelAll(); }
+  std::array<std::vector<Sim::SimFlushDbState::FlushTraversal>, 2> kept;
+};
+
+TableView agentView(const DiffWorld& w, const FlushTraversals& flushes) {
   TableView v;
   for (const U8 fap : {kUpdater, kOtherChip}) {
     auto& rows = v["chip" + std::to_string(fap)];
@@ -55,6 +76,37 @@ TableView agentView(const DiffWorld& w) {
     std::ostringstream os;
     os << k.mac << "/" << k.vlanId << " " << e.intf() << " " << e.entryType();
     router.insert(os.str());
+  }
+  // Every ring with anything outstanding: enqueued batches not completed, completions not
+  // acknowledged or not drained, commands not completed, batches not taken.
+  auto& rings = v["rings"];
+  for (const auto& pair : w.agentSm->cmdRingSm()->configStatus()->pairs()) {
+    const SchanAccel::CmdRingConfig& c = *pair.config;
+    const U64 completed = pair.status ? pair.status->completedVersion() : 0;
+    const bool drained = !pair.status || pair.status->cmdsCompleted().empty();
+    if (c.enqueueVersion() == completed && c.completedVersionAck() == completed && drained &&
+        c.outstandingCmds() == 0 && !c.hasQueuedCmdBatch()) {
+      continue;
+    }
+    std::ostringstream os;
+    os << c.name() << " enqueued " << c.enqueueVersion() << " completed " << completed << " acknowledged "
+       << c.completedVersionAck() << (drained ? "" : " undrained") << " outstanding " << c.outstandingCmds()
+       << (c.hasQueuedCmdBatch() ? " queued" : "");
+    rings.insert(os.str());
+  }
+  // Every flush traversal since the last quiescent point that ran with the OLP on, and every
+  // chip whose OLP is off with the flush chain at rest.
+  auto& olp = v["flushTraversals"];
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    if (!w.sim.chip(fap).flushDbState().olpEnabled()) olp.insert("chip" + std::to_string(fap) + " OLP off at rest");
+  }
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    const auto& traversals = flushes.kept[fap - 1];
+    const auto on = std::count_if(traversals.begin(), traversals.end(), [](const auto& t) { return t.olpEnabled; });
+    if (on != 0) {
+      olp.insert("chip" + std::to_string(fap) + " " + std::to_string(on) + " of " + std::to_string(traversals.size()) +
+                 " traversals with the OLP on");
+    }
   }
   auto& in = v["macTableIn"];
   for (const auto& [k, e] : w.agentSm->macTableIn()->macEntry()) {
@@ -94,6 +146,15 @@ void synchronise(DiffWorld& w) {
   w.run();
   w.nextPoll();
   w.nextPoll();
+}
+
+// A download of a chip's coprocessor, and the rewrite from the shadow a quantum later, whose
+// sweep is forgotten.
+void downloadAndRewrite(DiffWorld& w, U8 fap, FlushTraversals& traversals) {
+  traversals.keep(w);
+  w.download(fap);
+  DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+  FlushTraversals::forget(w, fap);
 }
 
 // The chip whose coprocessor is detached; 0 when none is.
@@ -187,11 +248,61 @@ struct SinceQuiesce {
   // recovery's rewrite, its aging pass and the refresh of such an entry fall together is not
   // kept by the model).
   std::set<Mlag::HostEntryKey> peerHosts;
+  // Whether the shadow held a controller entry, a peer-learned or a received remote host.
+  bool swDynamic = false;
 };
 
-void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
+// Whether the shadow holds a software dynamic entry of another source than the MLAG peer's LAG.
+bool shadowHoldsSwDynamic(const DiffWorld& w) {
+  for (const auto& [idx, e] : w.agentSm->macShadowTable()->arrayEntry()) {
+    const Bridging::EntryType t = e.entryType;
+    if (t == Bridging::EntryType::controller || t == Bridging::EntryType::peerRemoteLearned ||
+        t == Bridging::EntryType::remoteReceived) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a chip or the shadow holds one of the MLAG peer's hosts on a LAG.
+bool peerEntriesHeld(DiffWorld& w) {
+  for (const U8 fap : {kUpdater, kOtherChip}) {
+    for (const Sim::SimMacEntry& e : w.sim.chip(fap).entries()) {
+      if (e.swProgrammed() && e.dynamic() && e.hwLagBits() != 0) return true;
+    }
+  }
+  return !shadowPeerHosts(w).empty();
+}
+
+const Hardware::Vorn::LagDestinationId* lagStatusOf(const DiffWorld& w, U32 intf) {
+  return w.chipStatus->lagStatus(kStaticIntfs[intf]);
+}
+
+Hardware::Vorn::LagDestinationId lagDestOf(U32 lagId) {
+  return Hardware::Vorn::LagDestinationId{true, true, lagId, Hardware::Vorn::kNoSystemPhyPortId};
+}
+
+// The timing a LAG's change of destination must keep out of (see lagDest).
+bool lagChangeAllowed(const DiffWorld& w, const SinceQuiesce& since) {
+  return detachedChip(w) == 0 && !since.held && !since.flushWaits && !stalePeerHosts(w, since.peerHosts);
+}
+
+// The type macTableIn holds for a key; none when it holds no entry.
+std::optional<Bridging::EntryType> inMacTableIn(const DiffWorld& w, const Bridging::MacVlanPair& key) {
+  const auto* e = w.agentSm->macTableIn()->macEntry(key);
+  if (e == nullptr) return std::nullopt;
+  return e->entryType();
+}
+
+// The static multicast and broadcast addresses of staticGroup.
+Ovix::EthAddr groupAddr(U8 which) {
+  return which == 0 ? Ovix::EthAddr(0x01, 0x00, 0x5e, 0, 0, 0x01) : Ovix::EthAddr(0xff, 0xff, 0xff, 0xff, 0xff, 0xff);
+}
+
+void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversals& traversals) {
   const Bridging::MacVlanPair key{MacAddrTest::mac(op.host), op.vlan};
   since.peerHosts.merge(shadowPeerHosts(w));
+  since.swDynamic = since.swDynamic || shadowHoldsSwDynamic(w);
   switch (op.kind) {
     case OpKind::staticSet:
       since.staticChanged.insert({op.host, op.vlan});
@@ -221,13 +332,25 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       const bool onLag = op.kind == OpKind::learnLag ||
                          (op.kind == OpKind::learn && op.arg < kFirstPort + 2u && w.chipStatus->lagMemberId(kStaticIntfs[4], kStaticIntfs[op.arg - kFirstPort]) !=
                                                           Hardware::Vorn::kNoLagMemberId);
+      const U32 lagId = lagStatusOf(w, kLag1)->lagId;
       if (op.kind == OpKind::learnRemote) {
-        learnFromTraffic(chip, key.mac, op.vlan, op.arg, true);
+        if (!w.tunnelLost(op.arg)) learnFromTraffic(chip, key.mac, op.vlan, op.arg, true);
       } else if (!onLag) {
         Sim::dataPlaneLearn(chip, key.mac, op.vlan, static_cast<U16>(op.arg));
-      } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0) {
-        learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | w.chipStatus->lagStatus(kStaticIntfs[4])->lagId, false);
+      } else if (w.chipStatus->lagMemberCount(kStaticIntfs[4]) != 0 && lagId != kBeyondMaskLagId) {
+        // A chip in this LAG mode has no LAG of a LAG id beyond its mask to learn on.
+        learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | lagId, false);
       }
+      break;
+    }
+    case OpKind::learnLag2: {
+      Sim::SimChip& chip = w.sim.chip(kUpdater);
+      const auto held = chip.entry(key.mac, op.vlan);
+      if (since.flushWaits || since.staticChanged.contains({op.host, op.vlan}) || !w.attached(kUpdater)) break;
+      if (held && held->swProgrammed()) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      if (lag2 == nullptr || !lag2->isLag || lag2->lagId == kBeyondMaskLagId) break;
+      learnFromTraffic(chip, key.mac, op.vlan, 0xC000 | lag2->lagId, false);
       break;
     }
     case OpKind::aging:
@@ -249,16 +372,178 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       }
       break;
     case OpKind::parity:
-      if (!since.peerHosts.empty()) break;
+      if (!since.peerHosts.empty() || since.swDynamic) break;
       damage(w, op);
+      traversals.keep(w);
       w.parityInterrupt(op.chip);
+      // The recovery's sweep runs on the main ring at once, outside the flush chain.
+      traversals.forget(w, op.chip);
       break;
-    case OpKind::lagDest:
-      if (detachedChip(w) != 0 || since.held || since.flushWaits || stalePeerHosts(w, since.peerHosts)) break;
-      if (w.chipStatus->lagStatus(kStaticIntfs[4])->lagId == op.arg) break;
+    case OpKind::lagDest: {
+      if (!lagChangeAllowed(w, since) || lagStatusOf(w, kLag1)->lagId == op.arg) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      if (lag2 != nullptr && lag2->isLag && lag2->lagId == op.arg) break;
+      if (op.arg == kBeyondMaskLagId && (Mlag::isMlagPeerState(w.mlagStatus().get()) || peerEntriesHeld(w))) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
+      break;
+    }
+    case OpKind::lag2: {
+      if (!lagChangeAllowed(w, since) || peerEntriesHeld(w)) break;
+      const auto* lag2 = lagStatusOf(w, kLag2);
+      const bool usable = lag2 != nullptr && lag2->isLag;
+      const Ovix::IntfId intf(kStaticIntfs[kLag2]);
+      if (op.arg == 0) {
+        if (usable) break;
+        const U32 lagId = op.damage != 0                             ? kBeyondMaskLagId
+                          : lagStatusOf(w, kLag1)->lagId == kLag2Id ? kLag2Id + 1
+                                                                      : kLag2Id;
+        w.chipStatus->lagStatusIs(intf, lagDestOf(lagId));
+        w.chipStatus->lagMemberIdIs(intf, Ovix::IntfId("Ethernet" + std::to_string(kLag2Member)), 0);
+      } else if (op.arg == 1) {
+        if (!usable || lag2->lagId == kBeyondMaskLagId) break;
+        // The two LAGs exchange their LAG ids in one turn.
+        const U32 first = lagStatusOf(w, kLag1)->lagId;
+        const U32 second = lag2->lagId;
+        w.chipStatus->lagStatusIs(intf, lagDestOf(first));
+        w.chipStatus->lagStatusIs(kStaticIntfs[kLag1], lagDestOf(second));
+      } else if (op.arg == 2) {
+        if (!usable) break;
+        w.chipStatus->lagStatusIs(intf, Hardware::Vorn::LagDestinationId{});
+      } else {
+        if (lag2 == nullptr) break;
+        // Its removal flushes what was learned on its destination, when it has one.
+        if (usable && lag2->lagId != kBeyondMaskLagId) since.flushWaits = true;
+        w.helper().removeLag(intf);
+        w.chipStatus->lagMemberIdDel(intf, Ovix::IntfId("Ethernet" + std::to_string(kLag2Member)));
+        w.chipStatus->lagStatusDel(intf);
+      }
+      since.lagDestChanged = true;
+      break;
+    }
+    case OpKind::intfPresence:
+      if (op.damage != 0) {
+        w.chipStatus->systemPhyPortIdIs(Ovix::IntfId(kStaticIntfs[kLatePort]), kLatePortId);
+      } else {
+        w.chipStatus->systemPhyPortIdDel(Ovix::IntfId(kStaticIntfs[kLatePort]));
+      }
+      break;
+    case OpKind::staticGroup: {
+      const Ovix::EthAddr group = groupAddr(op.host);
+      if (op.damage == 0) {
+        w.config->fdbConfigIs(op.vlan)->configuredHostIs(
+            Bridging::ConfiguredHost{group, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
+      } else if (auto fdb = w.config->fdbConfig(op.vlan)) {
+        fdb->configuredHostDel(group);
+      }
+      break;
+    }
+    case OpKind::typedHost:
+      if (op.damage <= 1) {
+        w.helper().addHost(key, kStaticIntfs[op.arg], 0, false,
+                           op.damage == 0 ? Bridging::EntryType::controller : Bridging::EntryType::peerStatic);
+      } else {
+        // Also when a poll has taken an entry the updater aged out from macTableIn: the chip
+        // helper removes the key from every chip and the shadow.
+        w.helper().removeHost(key, inMacTableIn(w, key).value_or(Bridging::EntryType::controller));
+      }
+      break;
+    case OpKind::peerRemote: {
+      const Mlag::HostEntryKey peerKey{op.vlan, key.mac};
+      if (op.damage <= 1) {
+        if (w.tunnelLost(op.arg)) break;
+        w.helper().addRemoteHost(key, "Vxlan1", op.arg, op.damage == 1 ? DiffWorld::tunnelOf(op.arg) : 0, false,
+                                 Bridging::EntryType::peerRemoteLearned, inMacTableIn(w, key).has_value());
+        w.mlagHostTable()->hostEntryIs(Mlag::HostEntry{peerKey, "Vxlan1", Bridging::EntryType::peerRemoteLearned});
+      } else {
+        if (op.damage == 3) w.helper().removeHost(key, Bridging::EntryType::peerRemoteLearned);
+        w.mlagHostTable()->hostEntryDel(peerKey);
+      }
+      break;
+    }
+    case OpKind::received:
+      if (w.tunnelLost(op.arg)) break;
+      w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
+                               Bridging::EntryType::remoteReceived, inMacTableIn(w, key).has_value());
+      break;
+    case OpKind::repoint: {
+      if (inMacTableIn(w, key) != Bridging::EntryType::remoteReceived) break;
+      const U32 idx = w.agentSm->macShadowTable()->hasEntry(Bridging::HostKey{op.vlan, key.mac});
+      if (idx == 0) break;
+      const U32 old = w.agentSm->macShadowTable()->arrayEntry(idx).destination.value();
+      if (old == op.arg || w.tunnelLost(old) || w.tunnelLost(op.arg) || since.flushWaits || since.held) break;
+      const auto learnedBehind = [old](const Sim::SimMacEntry& e) {
+        return e.fec() && !e.swProgrammed() && (e.payload() & 0x1FFFF) == old;
+      };
+      const auto held = w.sim.chip(kUpdater).entries();
+      if (std::any_of(held.begin(), held.end(), learnedBehind)) break;
+      // The updater holds it, and a poll can be taken.
+      if (!w.sim.chip(kUpdater).entry(key.mac, op.vlan) || !w.attached(kUpdater) || since.lagDestChanged ||
+          softwareDynamicToRefresh(w)) {
+        break;
+      }
+      // A poll reads the chip and its completion waits; the host is re-pointed and its old next
+      // hop loses its tunnel before the poll's picture is synchronised.
+      const bool wasHeld = w.sim.holdCompletions();
+      w.sim.holdCompletionsIs(true);
+      w.nextPoll();
+      w.helper().addRemoteHost(key, "Vxlan1", op.arg, DiffWorld::tunnelOf(op.arg), false,
+                               Bridging::EntryType::remoteReceived, true);
+      w.tunnelDel(old);
+      w.run();
+      w.sim.holdCompletionsIs(false);
+      while (w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(w.sim.heldBatches());
+        w.run();
+      }
+      w.run();
+      w.sim.holdCompletionsIs(wasHeld);
+      break;
+    }
+    case OpKind::flushDetach: {
+      if (detachedChip(w) != 0) break;
+      synchronise(w);
+      since = SinceQuiesce{};
+      // The flush waits for a poll, which sends the chain's first commands; their completions
+      // and the rest come back a batch at a time around the chip's leaving and coming back.
+      w.sim.holdCompletionsIs(true);
+      w.helper().flushVlan(kEmptyVlan);
+      w.run();
+      w.nextPoll();
+      w.sim.releaseBatches(op.arg);
+      w.run();
+      w.detach(op.chip);
+      w.sim.releaseBatches(op.damage);
+      w.run();
+      // The chip's download completes behind the completions still held, and the rewrite a
+      // quantum after it goes out on the main ring: the chip's traversals are forgotten until
+      // the rewrite's sweep has completed.
+      traversals.keep(w);
+      const SchanAccel::CmdRingConfig& main = *w.agentSm->cmdRingConfig();
+      const U64 downloaded = main.enqueueVersion();
+      w.download(op.chip);
+      DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      while (main.enqueueVersion() == downloaded && w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(1);
+        w.run();
+        DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      }
+      const U64 rewritten = main.enqueueVersion();
+      while (w.agentSm->cmdRingStatus()->completedVersion() < rewritten && w.sim.heldBatches() != 0) {
+        w.sim.releaseBatches(1);
+        w.run();
+      }
+      FlushTraversals::forget(w, op.chip);
+      synchronise(w);
+      break;
+    }
+    case OpKind::tunnelBack:
+      synchronise(w);
+      since = SinceQuiesce{};
+      for (const U32 fec : kRemoteFecs) {
+        if (w.tunnelLost(fec)) w.tunnelIs(fec);
+      }
       break;
     case OpKind::lagMember:
       if (op.damage == 0 && detachedChip(w) != 0) break;
@@ -312,7 +597,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
     case OpKind::quiesce:
       if (const U8 fap = detachedChip(w)) {
         synchronise(w);
-        w.download(fap);
+        downloadAndRewrite(w, fap, traversals);
       }
       synchronise(w);
       since = SinceQuiesce{};
@@ -344,12 +629,19 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       break;
     }
     case OpKind::redownload:
-      // At a quiescent point, so that the shadow holds what the updater learned.
+      // At a quiescent point, so that the shadow holds what the updater learned. The chip keeps
+      // what it holds; between the download and the rewrite a quantum later it gains a software
+      // entry the agent never wrote (as a command of the chip's last generation may leave),
+      // which the rewrite's sweep removes.
       synchronise(w);
       since = SinceQuiesce{};
-      w.sim.chip(op.chip).entryDelAll();
+      traversals.keep(w);
       w.download(op.chip);
+      w.sim.chip(op.chip).entryIs(PollTest::simEntry(
+          w.sim.chip(op.chip).chipType(),
+          PollTest::Record{MacAddrTest::mac(op.host), op.vlan, kStrayPort, false, true, false, true, false, 0}));
       DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+      FlushTraversals::forget(w, op.chip);
       break;
     case OpKind::detach:
       if (detachedChip(w) != 0) break;
@@ -361,14 +653,14 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since) {
       if (const U8 fap = detachedChip(w)) {
         synchronise(w);
         since = SinceQuiesce{};
-        w.download(fap);
         // The rewrite from the shadow comes a quantum later: at the attachment, not after the
         // operations that follow it.
-        DiffWorld::advance(w.agentSm->redownloadClockQuantum());
+        downloadAndRewrite(w, fap, traversals);
       }
       break;
   }
   w.run();
+  traversals.keep(w);
 }
 
 }  // namespace
@@ -381,12 +673,16 @@ RunResult runOps(const std::vector<Op>& ops) {
     DiffWorld w;
     DiffModel model;
     SinceQuiesce since;
+    FlushTraversals traversals;
+    // The start's rewrite swept the chips outside the flush chain.
+    for (const U8 fap : {kUpdater, kOtherChip}) FlushTraversals::forget(w, fap);
     for (; step < ops.size(); ++step) {
-      applyToWorld(w, ops[step], since);
+      applyToWorld(w, ops[step], since, traversals);
       model.apply(ops[step]);
       if (ops[step].kind != OpKind::quiesce) continue;
-      const std::string d = differenceOf(agentView(w), model.expected());
+      const std::string d = differenceOf(agentView(w, traversals), model.expected());
       if (!d.empty()) return RunResult{false, step, d};
+      traversals = FlushTraversals{};
     }
   } catch (const std::exception& e) {
     return RunResult{false, step, std::string("  stopped: ") + e.what() + "\n"};

@@ -1,9 +1,10 @@
 // The switch a differential run drives: the whole agent (AgentSm started through its factory
 // and mounts) on the simulated switch of AgentSwitchWorld, with two chips of chip type 3, one
 // coprocessor per chip ("Fap1", "Fap2"). Chip 1 is the MAC table updater, which learns and is
-// polled. Ethernet1 to Ethernet4 are system ports 17 to 20; Port-Channel1 is LAG 5 with
-// members Ethernet1 and Ethernet2. Routing is on, so router MACs are behind "Router"; the
-// agent's periodic aging is off, so an aging pass runs only when an operation asks for one.
+// polled. Ethernet1 to Ethernet4 are system ports 17 to 20; Ethernet9 has no system port at
+// the start; Port-Channel1 is LAG 5 with members Ethernet1 and Ethernet2, the chips in LAG
+// mode 1. Routing is on, so router MACs are behind "Router"; the agent's periodic aging is
+// off, so an aging pass runs only when an operation asks for one.
 #pragma once
 
 #include <string>
@@ -28,6 +29,7 @@ struct DiffWorld : AgentTest::AgentSwitchWorld {
       chipStatus->systemPhyPortIdIs(Ovix::IntfId(kStaticIntfs[i]), static_cast<U16>(kFirstPort + i));
     }
     chipStatus->oldestFapInSystemIs(Hardware::Vorn::fapTypeGen3_);
+    chipStatus->lagModeIs(Hardware::Vorn::LagMode::lagMode1);
     chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{true, true, kLagIds[0],
                                                                                Hardware::Vorn::kNoSystemPhyPortId});
     chipStatus->lagMemberIdIs(kStaticIntfs[4], kStaticIntfs[0], 0);
@@ -47,15 +49,30 @@ struct DiffWorld : AgentTest::AgentSwitchWorld {
     vxlan.vtiUpIs(Ovix::IntfId("Vxlan1"), true);
     if (!vxlan.vniInfo()) vxlan.vniInfoIs("vniInfo");
     for (const U16 vlan : kVlans) vxlan.vniInfo()->vniEntryIs(Ovix::IntfId("Vxlan1"), {10000U + vlan, vlan, Ovix::IntfId("Vxlan1")});
-    Ixo::IxoTunnelId tunnel = 1;
-    for (const U32 fec : kRemoteFecs) {
-      agentSm->vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(Ixo::IxoNextHopId(fec), tunnel++);
-    }
+    for (const U32 fec : kRemoteFecs) tunnelIs(fec);
     // The rewrite a quantum after the first download.
     advance(2.0);
   }
 
   static void run() { Qor::activityManager()->runUntilIdle(); }
+  // The tunnel of a next hop (the FEC's position in kRemoteFecs, from 1), given or taken.
+  static Ixo::IxoTunnelId tunnelOf(U32 fec) {
+    Ixo::IxoTunnelId tunnel = 1;
+    for (const U32 f : kRemoteFecs) {
+      if (f == fec) break;
+      ++tunnel;
+    }
+    return tunnel;
+  }
+  void tunnelIs(U32 fec) const {
+    agentSm->vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapIs(Ixo::IxoNextHopId(fec), tunnelOf(fec));
+  }
+  void tunnelDel(U32 fec) const {
+    agentSm->vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMapDel(Ixo::IxoNextHopId(fec));
+  }
+  bool tunnelLost(U32 fec) const {
+    return agentSm->vxlanHelper()->ixoVtepHelper()->nextHopIdToTunnelIdMap(Ixo::IxoNextHopId(fec)) == nullptr;
+  }
   // One aging pass on every chip, as the agent's aging machine runs one on request.
   void agingPass() {
     agentSm->agingRequest()->agingRequestInc(1);
