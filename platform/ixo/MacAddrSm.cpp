@@ -201,10 +201,15 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
   }
   const auto programmed = programmed_.find(key);
   if (host == nullptr) {
-    if (programmed == programmed_.end()) return;
-    const Bridging::EntryType entryType = programmed->second;
-    programmed_.erase(programmed);
-    helper_->removeHost(key, entryType);
+    if (programmed != programmed_.end()) {
+      const Bridging::EntryType entryType = programmed->second;
+      programmed_.erase(programmed);
+      helper_->removeHost(key, entryType);
+    } else if (isConfiguredOnLagInMacTable(key)) {
+      // Refused while its LAG had no destination, then written by the poller when the LAG got
+      // one: the entry leaves with its configuration all the same.
+      helper_->removeHost(key, Bridging::EntryType::configuredStatic);
+    }
     return;
   }
   const IxoTypes::TableAddStatus status = helper_->addHost(key, host->intf, 0, false, host->entryType);
@@ -216,6 +221,11 @@ void MacAddrSm::decideEntry(const Bridging::MacVlanPair& key) {
     programmed_.erase(programmed);
     helper_->removeHost(key, entryType);
   }
+}
+
+bool MacAddrSm::isConfiguredOnLagInMacTable(const Bridging::MacVlanPair& key) const {
+  const IxoTypes::MacAddressTableEntry* entry = macTableIn_ ? macTableIn_->macEntry(key) : nullptr;
+  return entry != nullptr && entry->entryType() == Bridging::EntryType::configuredStatic && entry->intf().isLag();
 }
 
 // The key's router MAC leaves the hardware through the router MAC programming, which may hear

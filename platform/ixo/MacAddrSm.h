@@ -104,6 +104,8 @@ class MacAddrSm : public IxoBaseSm {
 
   void handleFdbConfig(Bridging::Fid fid);
   void decideEntry(const Bridging::MacVlanPair& key);
+  // Whether macTableIn holds the key as a configured static entry on a LAG.
+  bool isConfiguredOnLagInMacTable(const Bridging::MacVlanPair& key) const;
   void mirrorMacEntry(const Bridging::MacVlanPair& key);
   void handleVerifyCount();
   // A key left the router MAC table: a configured static entry of the key is decided again.
