@@ -151,6 +151,7 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
   if (!newDest.isLag && newDest.sysPortId == Hardware::Vorn::kNoSystemPhyPortId) {
     QTRACE(pollerTrace(), 2, "doUpdateDestId" << " Lag DestId unavailable: " << LagDestIdText{newDest});
     RingLog::log("VornMacAddrPollerSm::", "doUpdateDestId", " Lag DestId unavailable: ", lag);
+    removeConfiguredEntriesOf(lag);
     return;
   }
   lagDestIdMapping_->destIdToLagIs(hardwareDestId(newDest), lag);
@@ -163,6 +164,7 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
     QTRACE(pollerTrace(), 2, "doUpdateDestId" << " " << lag << " has no destination for "
                                               << LagDestIdText{newDest} << "; entries not reprogrammed");
     RingLog::log("VornMacAddrPollerSm::", "doUpdateDestId", " no destination to reprogram for ", lag);
+    removeConfiguredEntriesOf(lag);
     return;
   }
   const auto reprogram = [this, &dest](const Ovix::EthAddr& mac, U32 vlan, Bridging::EntryType type) {
@@ -199,6 +201,25 @@ void VornMacAddrPollerSm::doUpdateDestId(const Ovix::IntfId& lag) {
   if (!Mlag::isMlagPeerState(mlagStatus_.get()) || !mlagHostTable_) return;
   for (const auto& [key, host] : mlagHostTable_->hostEntry()) {
     if (host.intf.name() == lag.name()) reprogram(key.mac, key.vlanId, host.entryType);
+  }
+}
+
+// A LAG without a destination the chips can address keeps no static entry on them: one left
+// there points at a LAG id another LAG may take. The entries are written again when the LAG has
+// a destination.
+void VornMacAddrPollerSm::removeConfiguredEntriesOf(const Ovix::IntfId& lag) {
+  if (!bridgingConfig_ || !macTableIn_ || !ixoHelper_) return;
+  for (const auto& [fid, fdb] : bridgingConfig_->fdbConfig()) {
+    if (!fdb) continue;
+    for (const auto& [mac, host] : fdb->configuredHost()) {
+      if (host.intf != lag) continue;
+      const Bridging::MacVlanPair key{mac, fid};
+      const IxoTypes::MacAddressTableEntry* entry = macTableIn_->macEntry(key);
+      if (entry == nullptr || entry->intf() != lag || entry->entryType() != Bridging::EntryType::configuredStatic) {
+        continue;
+      }
+      ixoHelper_->removeHost(key, Bridging::EntryType::configuredStatic);
+    }
   }
 }
 

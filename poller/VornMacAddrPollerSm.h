@@ -112,6 +112,8 @@ class VornMacAddrPollerSm : public Qor::PtrInterface {
   void handleLagMemberId(const Ovix::IntfId& lag, const Ovix::IntfId& member);
   // Maps the LAG's current destination id and writes its software-programmed entries again.
   void doUpdateDestId(const Ovix::IntfId& lag);
+  // Takes the LAG's static entries out of the chips, the shadow and macTableIn.
+  void removeConfiguredEntriesOf(const Ovix::IntfId& lag);
   // Follows the agent's own pending MAC writes (macHostTable and the MAC add and delete ring),
   // so that a poll does not age out a key whose write had not completed when the poll was
   // requested. Its creator calls it once, right after the constructor; without it only the

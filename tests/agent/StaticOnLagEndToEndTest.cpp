@@ -35,4 +35,33 @@ TEST(StaticOnLagEndToEnd, AStaticWrittenWhenItsLagGotADestinationGoesWithItsConf
   EXPECT_FALSE(status && status->learnedHost().contains(key.mac));
 }
 
+// A LAG whose destination becomes unusable takes its static entries out of both chips (where
+// they would point at a LAG id another LAG may take), the shadow and macTableIn; they come
+// back when the LAG has a destination again.
+TEST(StaticOnLagEndToEnd, AStaticOnALagThatLosesItsDestinationLeavesTheChipsUntilItHasOneAgain) {
+  PollSwitchWorld w;
+  const Ovix::IntfId lag("Port-Channel1");
+  const Bridging::MacVlanPair key{Ovix::EthAddr(0, 0, 0, 0, 0x1a, 2), 10};
+  const LagDestinationId usable{true, true, 5, Hardware::Vorn::kNoSystemPhyPortId};
+  w.chipStatus->lagStatusIs(lag, usable);
+  w.chipStatus->lagMemberIdIs(lag, "Ethernet6", 0);
+  w.staticMacIs(10, key.mac, lag.name());
+  Hardware::VornMact::AgentSm& sm = w.startPolling();
+  w.nextPoll();
+  for (U8 fap : {1, 2}) ASSERT_TRUE(w.chipHolds(fap, key.mac, 10)) << unsigned{fap};
+
+  w.chipStatus->lagStatusIs(lag, LagDestinationId{});
+  for (int poll = 0; poll < 2; ++poll) w.nextPoll();
+  for (U8 fap : {1, 2}) EXPECT_FALSE(w.chipHolds(fap, key.mac, 10)) << unsigned{fap};
+  EXPECT_FALSE(w.inMacTableIn(key));
+  EXPECT_EQ(sm.macShadowTable()->hasEntry(Bridging::HostKey{10, key.mac}), 0u);
+
+  w.chipStatus->lagStatusIs(lag, usable);
+  w.nextPoll();
+  for (U8 fap : {1, 2}) EXPECT_TRUE(w.chipHolds(fap, key.mac, 10)) << unsigned{fap};
+  ASSERT_TRUE(w.inMacTableIn(key));
+  EXPECT_EQ(w.inMacTableIn(key)->intf(), lag);
+  EXPECT_NE(sm.macShadowTable()->hasEntry(Bridging::HostKey{10, key.mac}), 0u);
+}
+
 }  // namespace
