@@ -29,6 +29,7 @@
 #include "poller/VornMacPollRecordDecoder.h"
 #include "registers/VornMactCpuRequestRequest.h"
 #include "src-includes/VornMact/VornMactUtils.h"
+#include "tests/poller/PollWorld.h"
 
 namespace {
 
@@ -85,17 +86,8 @@ U64 hashOf(U32 i) {
 }
 
 // One record as the chip holds it, and the entry the decode must make of it.
-struct Spec {
+struct RecordPlan : PollTest::Record {
   Kind kind = Kind::cleared;
-  Ovix::EthAddr mac;
-  U16 vsi = 0;
-  U64 payload = 0;  // the destination bits; the flags below are written after it
-  bool fec = false;
-  bool sysport = false;
-  bool dynamic = false;
-  bool swProgrammed = false;
-  bool saDrop = false;
-  U8 ageStatus = 0;
   // The entry, when the record makes one.
   bool decoded = true;
   DestinationId destId;
@@ -106,7 +98,7 @@ struct Spec {
 Ovix::IntfId portIntf(U32 p) { return Ovix::IntfId("Ethernet" + std::to_string(p)); }
 Ovix::IntfId lagIntf(U32 l) { return Ovix::IntfId("Port-Channel" + std::to_string(l)); }
 
-Spec specOf(U32 i, U32 receiveFec) {
+RecordPlan planOf(U32 i, U32 receiveFec) {
   const U64 h = hashOf(i);
   U32 pick = static_cast<U32>(h % 1024);
   Kind kind = Kind::portLearned;
@@ -118,7 +110,7 @@ Spec specOf(U32 i, U32 receiveFec) {
     pick -= k.share;
   }
   const U32 r = static_cast<U32>(h >> 16);
-  Spec s;
+  RecordPlan s;
   s.kind = kind;
   s.mac = Ovix::EthAddr::fromU64(0x020000000000ULL + i);
   s.vsi = static_cast<U16>(1 + (r >> 8) % 4094);
@@ -206,25 +198,12 @@ Spec specOf(U32 i, U32 receiveFec) {
   return s;
 }
 
-void writeRecord(U8* at, const Spec& s) {
-  if (s.kind == Kind::cleared) return;
-  Hardware::VornMactCpuRequestRequest r(kChipType, at, kLemEntryBytes, false, 0);
-  r.lemReqMffIsKeyIs(1);
-  r.lemReqMffMacAddrWord2Is(s.mac.word(2));
-  r.lemReqMffMacAddrWord1Is(s.mac.word(1));
-  r.lemReqMffMacAddrWord0Is(s.mac.word(0));
-  r.lemReqMffVsiIs(s.vsi);
-  r.lemReqPayloadIs(s.payload);
-  if (s.fec) r.lemReqPayloadFecBitIs(1);
-  if (s.sysport) r.lemReqPayloadSysportBitIs(1);
-  if (s.swProgrammed) r.lemReqPayloadSwProgrammedBitIs(1);
-  r.lemReqPayloadIsDynamicIs(s.dynamic ? 1 : 0);
-  r.lemReqSaDropBitIs(s.saDrop ? 1 : 0);
-  r.lemReqAgePayloadAgeStatusIs(s.ageStatus);
+void writeRecord(U8* at, const RecordPlan& s) {
+  if (s.kind != Kind::cleared) PollTest::writeRecord(kChipType, at, kLemEntryBytes, s);
 }
 
-// Whether the decoded entry e (none for a skipped record) is the spec's.
-bool decodedRight(const Spec& s, const VornMacTableEntry* e) {
+// Whether the decoded entry e (none for a skipped record) is the planned one.
+bool decodedRight(const RecordPlan& s, const VornMacTableEntry* e) {
   if (!s.decoded) return e == nullptr;
   return e != nullptr && e->destId == s.destId && e->intfName.intf() == s.intf && e->entryType == s.entryType &&
          e->hwEntryIsDynamic == s.dynamic && e->ageStatus.value() == s.ageStatus && e->saDrop == s.saDrop;
@@ -241,9 +220,9 @@ struct World {
     receiveFec = vornFecReceiveL2FecIndex(status);
     routing->routingIs(true);
     data->routerMacTableIs(routerMacTable);
-    specs.reserve(kEntries);
+    plans.reserve(kEntries);
     for (U32 i = 0; i < kEntries; ++i) {
-      const Spec s = specOf(i, receiveFec);
+      const RecordPlan s = planOf(i, receiveFec);
       writeRecord(copy.data() + U64{i} * kLemEntryBytes, s);
       if (s.kind == Kind::routerMac) {
         routerMacTable->macEntryIs(
@@ -252,7 +231,7 @@ struct World {
       if (s.kind == Kind::lagUnmapped || s.kind == Kind::portWithoutIntf) flushes.insert(FlushTableEntry{0, s.destId});
       kept += s.decoded;
       destSum += s.decoded ? s.destId.value() : 0;
-      specs.push_back(s);
+      plans.push_back(s);
     }
     VornMactInfo info{0x1000, reinterpret_cast<U64>(copy.data()), false, kChunkEntries, kChunks};
     helper = Qor::makePtr<VornMacAddrPollHelper>(info, ringConfig, ringStatus, status, lagMap, nullptr, routing,
@@ -281,7 +260,7 @@ struct World {
     if (table->incomplete()) return "the table is incomplete";
     if (table->macEntry().size() != kept) return "the table holds other than the records' entries";
     for (U32 i = 0; i < kEntries; i += kSampleStride) {
-      const Spec& s = specs[i];
+      const RecordPlan& s = plans[i];
       if (!decodedRight(s, table->macEntry({s.mac, s.vsi}))) return "a record decoded to another entry";
     }
     std::set<FlushTableEntry> requested;
@@ -306,7 +285,7 @@ struct World {
   Qor::Ptr<VornMacAddrPollHelper> helper;
   Qor::Ptr<SchanAccel::SchanCmds> completed;
   U32 receiveFec = 0;
-  std::vector<Spec> specs;
+  std::vector<RecordPlan> plans;
   std::set<FlushTableEntry> flushes;
   U64 kept = 0;
   U64 destSum = 0;
@@ -406,7 +385,7 @@ void BM_RecordDecodeOnly(benchmark::State& state) {
   for (U32 i = 0; i < kEntries; i += kSampleStride) {
     VornMacTableEntry e;
     const bool decoded = d.decodeInto(w.copy.data() + U64{i} * kLemEntryBytes, i, e);
-    if (!decodedRight(w.specs[i], decoded ? &e : nullptr)) {
+    if (!decodedRight(w.plans[i], decoded ? &e : nullptr)) {
       state.SkipWithError("a record decoded to another entry");
       return;
     }

@@ -36,9 +36,9 @@ struct Record {
   U8 ageStatus = 0;
 };
 
-inline Sim::SimMacEntry simEntry(Hardware::ChipType chipType, const Record& r) {
-  Sim::SimMacEntry::Record bytes{};
-  Hardware::VornMactCpuRequestRequest v(chipType, bytes.data(), Sim::SimMacEntry::kRecordBytes, false, 0);
+// Writes the record's fields into the bytes at `at`, a CPU request record image of the chip type.
+inline void writeRecord(Hardware::ChipType chipType, U8* at, U32 bytes, const Record& r) {
+  Hardware::VornMactCpuRequestRequest v(chipType, at, bytes, false, 0);
   v.lemReqMffIsKeyIs(1);
   v.lemReqMffMacAddrWord2Is(r.mac.word(2));
   v.lemReqMffMacAddrWord1Is(r.mac.word(1));
@@ -51,6 +51,11 @@ inline Sim::SimMacEntry simEntry(Hardware::ChipType chipType, const Record& r) {
   v.lemReqPayloadIsDynamicIs(r.dynamic ? 1 : 0);
   v.lemReqSaDropBitIs(r.saDrop ? 1 : 0);
   v.lemReqAgePayloadAgeStatusIs(r.ageStatus);
+}
+
+inline Sim::SimMacEntry simEntry(Hardware::ChipType chipType, const Record& r) {
+  Sim::SimMacEntry::Record bytes{};
+  writeRecord(chipType, bytes.data(), Sim::SimMacEntry::kRecordBytes, r);
   return Sim::SimMacEntry(chipType, bytes);
 }
 
