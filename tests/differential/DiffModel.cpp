@@ -75,7 +75,7 @@ void DiffModel::apply(const Op& op) {
       // learned entry.
       if (op.arg == kLag1 && !lagIdUsable(lagId_) && learnedHost(op.host)) break;
       if (lagChangedSince_ && (op.arg == kLag1 || op.arg == kLag2 || onLag(k))) break;
-      if (op.arg == kLatePort && onLag(k)) break;
+      if (op.arg >= kLag1 && onLag(k) && statics_.at(k) != op.arg) break;
       // The write reaches the attached chips only; a detached chip keeps what it learned until
       // the download writes the static entry over it.
       statics_[k] = op.arg;
@@ -198,6 +198,7 @@ void DiffModel::apply(const Op& op) {
         lag2Usable_ = false;
       } else {
         if (lag2Id_ == 0) break;
+        if (std::any_of(statics_.begin(), statics_.end(), [](const auto& kv) { return kv.second == kLag2; })) break;
         // Its removal flushes what was learned on its destination, when it has one.
         if (lag2Usable_ && lagIdUsable(lag2Id_)) {
           pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, kLag2 + 1}, lag2Id_);

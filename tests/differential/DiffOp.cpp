@@ -112,7 +112,7 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
       case OpKind::staticSet:
         // On Ethernet9 and Port-Channel2, only hosts that are never learned, as a chip keeps a
         // learned entry that a static entry without a destination does not replace.
-        op.arg = std::uniform_int_distribution<U32>(0, kLatePort)(rng);
+        op.arg = std::uniform_int_distribution<U32>(0, kLag2)(rng);
         op.host = op.arg >= kLatePort ? kStaticHosts[std::uniform_int_distribution<int>(0, 5)(rng)]
                                       : pick(rng, kStaticHosts);
         break;

@@ -156,12 +156,14 @@ inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
 // Port-Channel1 takes that id too (never while Port-Channel2 has it). A static entry on a LAG
 // without a usable destination is not programmed; the LAG's usable destination writes it, and
 // losing one takes it out of the chips, the shadow and macTableIn. A chip keeps a learned entry
-// that a static entry without a destination does not replace, so Port-Channel1 takes no
-// unusable id while a static entry on it has a learned host, and no such entry is configured on
-// it while it has one. No static entry is configured on Port-Channel2. Once a LAG's destination
-// changed, until the next quiescent point, no LAG changes again and no static entry on a LAG is
-// changed while a static entry is configured on one; a static entry on Port-Channel1 does not
-// move to Ethernet9: the agent keeps the entry the LAG's new destination wrote then.
+// that a static entry without a destination does not replace, so Port-Channel2's static entries
+// take hosts that are never learned, Port-Channel1 takes no unusable id while a static entry on
+// it has a learned host, and no such entry is configured on it while it has one.
+// The agent keeps a LAG's static entries on the chips in three cases, which are left out: once a
+// LAG's destination changed, until the next quiescent point, no LAG changes again and no static
+// entry on a LAG is changed while a static entry is configured on one; a static entry on a LAG
+// moves only to Ethernet1 to Ethernet4; Port-Channel2 is not removed while a static entry is
+// configured on it.
 inline constexpr U16 kLag2Id = 7;
 inline constexpr U16 kBeyondMaskLagId = 0x205;
 // Port-Channel1's LAG ids; 5 at the start.

@@ -303,6 +303,23 @@ bool learnedStaticOn(const DiffWorld& w, U32 intf) {
   return false;
 }
 
+// Whether the static entry of a key is configured on the interface.
+bool staticOn(const DiffWorld& w, U8 host, U16 vlan, U32 intf) {
+  const auto fdb = w.config->fdbConfig(vlan);
+  const auto* h = fdb ? fdb->configuredHost(MacAddrTest::mac(host)) : nullptr;
+  return h != nullptr && h->intf == Ovix::IntfId(kStaticIntfs[intf]);
+}
+
+// Whether a static entry is configured on the interface.
+bool staticsOn(const DiffWorld& w, U32 intf) {
+  for (const U16 vlan : kVlans) {
+    for (const U8 host : kStaticHosts) {
+      if (staticOn(w, host, vlan, intf)) return true;
+    }
+  }
+  return false;
+}
+
 // Whether the static entry of a key is configured on a LAG.
 bool staticOnLag(const DiffWorld& w, U8 host, U16 vlan) {
   const auto fdb = w.config->fdbConfig(vlan);
@@ -341,7 +358,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
     case OpKind::staticSet:
       if (op.arg == kLag1 && lagStatusOf(w, kLag1)->lagId == kBeyondMaskLagId && learnedHost(op.host)) break;
       if (since.lagDestChanged && (op.arg == kLag1 || op.arg == kLag2 || staticOnLag(w, op.host, op.vlan))) break;
-      if (op.arg == kLatePort && staticOnLag(w, op.host, op.vlan)) break;
+      if (op.arg >= kLag1 && staticOnLag(w, op.host, op.vlan) && !staticOn(w, op.host, op.vlan, op.arg)) break;
       since.staticChanged.insert({op.host, op.vlan});
       w.config->fdbConfigIs(op.vlan)->configuredHostIs(
           Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
@@ -455,6 +472,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
         w.chipStatus->lagStatusIs(intf, Hardware::Vorn::LagDestinationId{});
       } else {
         if (lag2 == nullptr) break;
+        if (staticsOn(w, kLag2)) break;
         // Its removal flushes what was learned on its destination, when it has one.
         if (usable && lag2->lagId != kBeyondMaskLagId) since.flushWaits = true;
         w.helper().removeLag(intf);
