@@ -170,6 +170,7 @@ void DiffModel::apply(const Op& op) {
       // written to it.
       if (!lagGuardsHold() || lagId_ == op.arg || (lag2Usable_ && lag2Id_ == op.arg)) break;
       if (lagChangedSince_ && staticOnLag()) break;
+      if (!lagIdUsable(op.arg) && routerHostOnLag()) break;
       if (!lagIdUsable(op.arg) && (mlagPeer_ || peerEntriesHeld())) break;
       // Nor beyond the mask while a static entry on it has a learned host.
       if (!lagIdUsable(op.arg) && std::any_of(statics_.begin(), statics_.end(), [](const auto& kv) {
@@ -184,6 +185,7 @@ void DiffModel::apply(const Op& op) {
     case OpKind::lag2:
       if (!lagGuardsHold() || peerEntriesHeld()) break;
       if (lagChangedSince_ && staticOnLag()) break;
+      if ((op.arg == 1 || op.arg == 2) && routerHostOnLag()) break;
       if (op.arg == 0) {
         if (lag2Id_ != 0 && lag2Usable_) break;
         if (op.damage != 0 && lagId_ == kBeyondMaskLagId) break;
@@ -335,6 +337,13 @@ int DiffModel::lagIntfOf(U32 lagId) const {
 bool DiffModel::onLag(const Key& k) const {
   const auto it = statics_.find(k);
   return it != statics_.end() && (it->second == kLag1 || it->second == kLag2);
+}
+
+// Whether a static entry on a LAG has a host a router MAC or the bridge MAC may take.
+bool DiffModel::routerHostOnLag() const {
+  return std::any_of(statics_.begin(), statics_.end(), [this](const auto& kv) {
+    return onLag(kv.first) && (kv.first.host == kRouterMacHosts[2] || kv.first.host == kBridgeMacHosts[2]);
+  });
 }
 
 // Whether a static entry is configured on a LAG.

@@ -82,6 +82,7 @@ class DiffModel {
   bool lagGuardsHold() const;
   bool onLag(const Key& k) const;
   bool staticOnLag() const;
+  bool routerHostOnLag() const;
   bool peerEntriesHeld() const;
 
   // Peer-configured entries on a port (kStaticIntfs index), which the chip holds as static.

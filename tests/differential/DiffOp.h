@@ -163,7 +163,9 @@ inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
 // LAG's destination changed, until the next quiescent point, no LAG changes again and no static
 // entry on a LAG is changed while a static entry is configured on one; a static entry on a LAG
 // moves only to Ethernet1 to Ethernet4; Port-Channel2 is not removed while a static entry is
-// configured on it.
+// configured on it. And the agent takes out a router MAC that holds the key of a LAG's static
+// entry when the LAG loses its destination: no LAG loses it (nor exchanges LAG ids) while a
+// static entry on a LAG has a host a router MAC or the bridge MAC may take.
 inline constexpr U16 kLag2Id = 7;
 inline constexpr U16 kBeyondMaskLagId = 0x205;
 // Port-Channel1's LAG ids; 5 at the start.

@@ -338,6 +338,16 @@ bool staticOnLag(const DiffWorld& w) {
   return false;
 }
 
+// Whether a static entry on a LAG has a host a router MAC or the bridge MAC may take.
+bool routerHostOnLag(const DiffWorld& w) {
+  for (const U16 vlan : kVlans) {
+    for (const U8 host : {kRouterMacHosts[2], kBridgeMacHosts[2]}) {
+      if (staticOnLag(w, host, vlan)) return true;
+    }
+  }
+  return false;
+}
+
 // The type macTableIn holds for a key; none when it holds no entry.
 std::optional<Bridging::EntryType> inMacTableIn(const DiffWorld& w, const Bridging::MacVlanPair& key) {
   const auto* e = w.agentSm->macTableIn()->macEntry(key);
@@ -441,6 +451,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       if (op.arg == kBeyondMaskLagId && (Mlag::isMlagPeerState(w.mlagStatus().get()) || peerEntriesHeld(w))) break;
       if (op.arg == kBeyondMaskLagId && learnedStaticOn(w, kLag1)) break;
       if (since.lagDestChanged && staticOnLag(w)) break;
+      if (op.arg == kBeyondMaskLagId && routerHostOnLag(w)) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
@@ -449,6 +460,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
     case OpKind::lag2: {
       if (!lagChangeAllowed(w, since) || peerEntriesHeld(w)) break;
       if (since.lagDestChanged && staticOnLag(w)) break;
+      if ((op.arg == 1 || op.arg == 2) && routerHostOnLag(w)) break;
       const auto* lag2 = lagStatusOf(w, kLag2);
       const bool usable = lag2 != nullptr && lag2->isLag;
       const Ovix::IntfId intf(kStaticIntfs[kLag2]);
