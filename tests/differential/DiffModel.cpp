@@ -55,6 +55,8 @@ std::string fecDestination(U32 fec) { return "fec " + hex(fec); }
 std::string fecShadowDestination(U32 fec) { return "DestinationId(" + std::to_string(fec) + ", 5)"; }
 // A LAG id the chips' LAG mode can address.
 bool lagIdUsable(U32 lagId) { return lagId != kBeyondMaskLagId; }
+// A host the chips learn from traffic.
+bool learnedHost(U8 host) { return std::find(std::begin(kLearnHosts), std::end(kLearnHosts), host) != std::end(kLearnHosts); }
 
 }  // namespace
 
@@ -69,6 +71,11 @@ void DiffModel::apply(const Op& op) {
   swDynamicSince_ = swDynamicSince_ || !shadowSwDynamic_.empty();
   switch (op.kind) {
     case OpKind::staticSet:
+      // Not a learned host on Port-Channel1 while it has no destination to write it over the
+      // learned entry.
+      if (op.arg == kLag1 && !lagIdUsable(lagId_) && learnedHost(op.host)) break;
+      if (lagChangedSince_ && (op.arg == kLag1 || op.arg == kLag2 || onLag(k))) break;
+      if (op.arg >= kLag1 && onLag(k) && statics_.at(k) != op.arg) break;
       // The write reaches the attached chips only; a detached chip keeps what it learned until
       // the download writes the static entry over it.
       statics_[k] = op.arg;
@@ -79,6 +86,7 @@ void DiffModel::apply(const Op& op) {
       staticChanged_.insert(k);
       break;
     case OpKind::staticDel:
+      if (lagChangedSince_ && onLag(k)) break;
       statics_.erase(k);
       staticChanged_.insert(k);
       break;
@@ -161,15 +169,26 @@ void DiffModel::apply(const Op& op) {
       // Not onto Port-Channel2's LAG id; not beyond the mask while the peer's hosts might be
       // written to it.
       if (!lagGuardsHold() || lagId_ == op.arg || (lag2Usable_ && lag2Id_ == op.arg)) break;
+      if (lagChangedSince_ && staticOnLag()) break;
+      if (!lagIdUsable(op.arg) && routerHostOnLag()) break;
       if (!lagIdUsable(op.arg) && (mlagPeer_ || peerEntriesHeld())) break;
+      // Nor beyond the mask while a static entry on it has a learned host.
+      if (!lagIdUsable(op.arg) && std::any_of(statics_.begin(), statics_.end(), [](const auto& kv) {
+            return kv.second == kLag1 && learnedHost(kv.first.host);
+          })) {
+        break;
+      }
       lagId_ = op.arg;
       lagChangedSince_ = true;
       if (lagIdUsable(lagId_)) reprogramPeerHosts();
       break;
     case OpKind::lag2:
       if (!lagGuardsHold() || peerEntriesHeld()) break;
+      if (lagChangedSince_ && staticOnLag()) break;
+      if ((op.arg == 1 || op.arg == 2) && routerHostOnLag()) break;
       if (op.arg == 0) {
         if (lag2Id_ != 0 && lag2Usable_) break;
+        if (op.damage != 0 && lagId_ == kBeyondMaskLagId) break;
         lag2Id_ = op.damage != 0 ? kBeyondMaskLagId : lagId_ == kLag2Id ? kLag2Id + 1 : kLag2Id;
         lag2Usable_ = true;
       } else if (op.arg == 1) {
@@ -181,6 +200,7 @@ void DiffModel::apply(const Op& op) {
         lag2Usable_ = false;
       } else {
         if (lag2Id_ == 0) break;
+        if (std::any_of(statics_.begin(), statics_.end(), [](const auto& kv) { return kv.second == kLag2; })) break;
         // Its removal flushes what was learned on its destination, when it has one.
         if (lag2Usable_ && lagIdUsable(lag2Id_)) {
           pendingFlushes_.emplace_back(Op{OpKind::flush, 0, 0, kLag2 + 1}, lag2Id_);
@@ -311,6 +331,24 @@ int DiffModel::lagIntfOf(U32 lagId) const {
   if (lagId == lagId_) return static_cast<int>(kLag1);
   if (lag2Id_ != 0 && lag2Usable_ && lagId == lag2Id_) return static_cast<int>(kLag2);
   return -1;
+}
+
+// Whether the static entry of a key is configured on a LAG.
+bool DiffModel::onLag(const Key& k) const {
+  const auto it = statics_.find(k);
+  return it != statics_.end() && (it->second == kLag1 || it->second == kLag2);
+}
+
+// Whether a static entry on a LAG has a host a router MAC or the bridge MAC may take.
+bool DiffModel::routerHostOnLag() const {
+  return std::any_of(statics_.begin(), statics_.end(), [this](const auto& kv) {
+    return onLag(kv.first) && (kv.first.host == kRouterMacHosts[2] || kv.first.host == kBridgeMacHosts[2]);
+  });
+}
+
+// Whether a static entry is configured on a LAG.
+bool DiffModel::staticOnLag() const {
+  return std::any_of(statics_.begin(), statics_.end(), [this](const auto& kv) { return onLag(kv.first); });
 }
 
 // When a LAG's destination may change: which poll reads the chip before the change and which
@@ -501,18 +539,19 @@ TableView DiffModel::expected() const {
       v["macTableIn"].insert(key + " Router configuredStatic");
     }
   }
-  // A configured static entry whose interface has a destination, unless a router MAC holds its
+  // A configured static entry whose interface has a destination (a LAG's usable), unless a router MAC holds its
   // key in a VLAN with "Cpu".
   for (const auto& [k, intf] : statics_) {
     if (routerKeys.contains(k)) continue;
     if (intf == kLatePort && !latePortPresent_) continue;
-    if (intf == kLag1 && !lagIdUsable(lagId_)) continue;
+    const bool lag = intf == kLag1 || intf == kLag2;
+    if (lag && lagIntfOf(intf == kLag1 ? lagId_ : lag2Id_) != static_cast<int>(intf)) continue;
+    const U32 lagId = intf == kLag1 ? lagId_ : lag2Id_;
     const std::string key = keyText(k.host, k.vlan);
-    const bool lag = intf == kLag1;
     for (const char* chip : {"chip1", "chip2"}) {
-      v[chip].insert(key + " " + (lag ? lagDestination(lagId_) : portDestination(intf)) + " sw");
+      v[chip].insert(key + " " + (lag ? lagDestination(lagId) : portDestination(intf)) + " sw");
     }
-    v["shadow"].insert(key + " configuredStatic " + (lag ? lagShadowDestination(lagId_) : portShadowDestination(intf)));
+    v["shadow"].insert(key + " configuredStatic " + (lag ? lagShadowDestination(lagId) : portShadowDestination(intf)));
     v["macTableIn"].insert(key + " " + kStaticIntfs[intf] + " configuredStatic");
   }
   for (const auto& [k, intf] : peerStatics_) {

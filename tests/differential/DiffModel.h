@@ -80,6 +80,9 @@ class DiffModel {
   // The interface a LAG id names now; none (-1) when no LAG with a usable destination has it.
   int lagIntfOf(U32 lagId) const;
   bool lagGuardsHold() const;
+  bool onLag(const Key& k) const;
+  bool staticOnLag() const;
+  bool routerHostOnLag() const;
   bool peerEntriesHeld() const;
 
   // Peer-configured entries on a port (kStaticIntfs index), which the chip holds as static.

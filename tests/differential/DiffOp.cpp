@@ -110,10 +110,10 @@ std::vector<Op> generateOps(U64 seed, std::size_t count) {
     op.vlan = pick(rng, kVlans);
     switch (op.kind) {
       case OpKind::staticSet:
-        // Any interface but Port-Channel2; on Ethernet9, only hosts that are never learned, as a
-        // chip keeps a learned entry that a static entry without a destination does not replace.
-        op.arg = std::uniform_int_distribution<U32>(0, kLatePort)(rng);
-        op.host = op.arg == kLatePort ? kStaticHosts[std::uniform_int_distribution<int>(0, 5)(rng)]
+        // On Ethernet9 and Port-Channel2, only hosts that are never learned, as a chip keeps a
+        // learned entry that a static entry without a destination does not replace.
+        op.arg = std::uniform_int_distribution<U32>(0, kLag2)(rng);
+        op.host = op.arg >= kLatePort ? kStaticHosts[std::uniform_int_distribution<int>(0, 5)(rng)]
                                       : pick(rng, kStaticHosts);
         break;
       case OpKind::staticDel:

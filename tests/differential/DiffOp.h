@@ -18,7 +18,7 @@ enum class OpKind : U8 {
   aging,       // one aging pass on every chip
   flush,       // learned entries flushed by VLAN (0: every VLAN) and interface (none: every one)
   parity,      // a chip's table damaged, then its parity interrupt
-  lagDest,     // Port-Channel1's destination becomes another LAG id
+  lagDest,     // Port-Channel1's destination becomes another LAG id, or one the chip helper refuses
   lagMember,   // Ethernet1 or Ethernet2 (arg 0 or 1) leaves Port-Channel1 (damage 0) or joins it (1)
   vlanCpu,     // a VLAN removed (arg 0), configured without "Cpu" (1) or with it (2)
   bridgeMac,   // the bridge MAC address changes
@@ -150,15 +150,26 @@ inline constexpr U16 kFlushVlans[] = {0, 10, 20};
 inline constexpr U8 kBridgeMacHosts[] = {41, 42, 4};
 inline constexpr U8 kRouterMacHosts[] = {43, 44, 3};
 inline constexpr U16 kRouterMacVlans[] = {0, 10, 20};
-inline constexpr U16 kLagIds[] = {5, 6};  // Port-Channel1's destinations; 5 at the start
 // Port-Channel2's LAG id when made: 7 (8 when Port-Channel1 has 7), or one beyond the LAG id
 // mask of the chips' LAG mode 1, 0x1FF (though within maxLagId): the chip helper refuses it, so
-// the LAG has no destination, and its masked id is 5, Port-Channel1's at the start. No static
-// entry is configured on Port-Channel2, and Port-Channel1 never takes a refused id: a static
-// entry configured on a LAG without a destination is not programmed, and one that its LAG's
-// new destination then programs stays after its configuration is removed.
+// the LAG has no destination, and its masked id is 5, Port-Channel1's at the start.
+// Port-Channel1 takes that id too (never while Port-Channel2 has it). A static entry on a LAG
+// without a usable destination is not programmed; the LAG's usable destination writes it, and
+// losing one takes it out of the chips, the shadow and macTableIn. A chip keeps a learned entry
+// that a static entry without a destination does not replace, so Port-Channel2's static entries
+// take hosts that are never learned, Port-Channel1 takes no unusable id while a static entry on
+// it has a learned host, and no such entry is configured on it while it has one.
+// The agent keeps a LAG's static entries on the chips in three cases, which are left out: once a
+// LAG's destination changed, until the next quiescent point, no LAG changes again and no static
+// entry on a LAG is changed while a static entry is configured on one; a static entry on a LAG
+// moves only to Ethernet1 to Ethernet4; Port-Channel2 is not removed while a static entry is
+// configured on it. And the agent takes out a router MAC that holds the key of a LAG's static
+// entry when the LAG loses its destination: no LAG loses it (nor exchanges LAG ids) while a
+// static entry on a LAG has a host a router MAC or the bridge MAC may take.
 inline constexpr U16 kLag2Id = 7;
 inline constexpr U16 kBeyondMaskLagId = 0x205;
+// Port-Channel1's LAG ids; 5 at the start.
+inline constexpr U16 kLagIds[] = {5, 6, kBeyondMaskLagId};
 inline constexpr U16 kLag2Member = 6;  // Ethernet6, on which nothing is learned from traffic
 // Static multicast and broadcast addresses, which this agent does not program.
 inline constexpr U8 kGroupAddrs = 2;

@@ -287,6 +287,67 @@ bool lagChangeAllowed(const DiffWorld& w, const SinceQuiesce& since) {
   return detachedChip(w) == 0 && !since.held && !since.flushWaits && !stalePeerHosts(w, since.peerHosts);
 }
 
+// A host the chips learn from traffic.
+bool learnedHost(U8 host) { return std::find(std::begin(kLearnHosts), std::end(kLearnHosts), host) != std::end(kLearnHosts); }
+
+// Whether a static entry configured on the interface has a host the chips learn.
+bool learnedStaticOn(const DiffWorld& w, U32 intf) {
+  for (const U16 vlan : kVlans) {
+    const auto fdb = w.config->fdbConfig(vlan);
+    if (!fdb) continue;
+    for (const U8 host : kLearnHosts) {
+      const auto* h = fdb->configuredHost(MacAddrTest::mac(host));
+      if (h != nullptr && h->intf == Ovix::IntfId(kStaticIntfs[intf])) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the static entry of a key is configured on the interface.
+bool staticOn(const DiffWorld& w, U8 host, U16 vlan, U32 intf) {
+  const auto fdb = w.config->fdbConfig(vlan);
+  const auto* h = fdb ? fdb->configuredHost(MacAddrTest::mac(host)) : nullptr;
+  return h != nullptr && h->intf == Ovix::IntfId(kStaticIntfs[intf]);
+}
+
+// Whether a static entry is configured on the interface.
+bool staticsOn(const DiffWorld& w, U32 intf) {
+  for (const U16 vlan : kVlans) {
+    for (const U8 host : kStaticHosts) {
+      if (staticOn(w, host, vlan, intf)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the static entry of a key is configured on a LAG.
+bool staticOnLag(const DiffWorld& w, U8 host, U16 vlan) {
+  const auto fdb = w.config->fdbConfig(vlan);
+  const auto* h = fdb ? fdb->configuredHost(MacAddrTest::mac(host)) : nullptr;
+  return h != nullptr &&
+         (h->intf == Ovix::IntfId(kStaticIntfs[kLag1]) || h->intf == Ovix::IntfId(kStaticIntfs[kLag2]));
+}
+
+// Whether a static entry is configured on a LAG.
+bool staticOnLag(const DiffWorld& w) {
+  for (const U16 vlan : kVlans) {
+    for (const U8 host : kStaticHosts) {
+      if (staticOnLag(w, host, vlan)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a static entry on a LAG has a host a router MAC or the bridge MAC may take.
+bool routerHostOnLag(const DiffWorld& w) {
+  for (const U16 vlan : kVlans) {
+    for (const U8 host : {kRouterMacHosts[2], kBridgeMacHosts[2]}) {
+      if (staticOnLag(w, host, vlan)) return true;
+    }
+  }
+  return false;
+}
+
 // The type macTableIn holds for a key; none when it holds no entry.
 std::optional<Bridging::EntryType> inMacTableIn(const DiffWorld& w, const Bridging::MacVlanPair& key) {
   const auto* e = w.agentSm->macTableIn()->macEntry(key);
@@ -305,11 +366,15 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
   since.swDynamic = since.swDynamic || shadowHoldsSwDynamic(w);
   switch (op.kind) {
     case OpKind::staticSet:
+      if (op.arg == kLag1 && lagStatusOf(w, kLag1)->lagId == kBeyondMaskLagId && learnedHost(op.host)) break;
+      if (since.lagDestChanged && (op.arg == kLag1 || op.arg == kLag2 || staticOnLag(w, op.host, op.vlan))) break;
+      if (op.arg >= kLag1 && staticOnLag(w, op.host, op.vlan) && !staticOn(w, op.host, op.vlan, op.arg)) break;
       since.staticChanged.insert({op.host, op.vlan});
       w.config->fdbConfigIs(op.vlan)->configuredHostIs(
           Bridging::ConfiguredHost{key.mac, kStaticIntfs[op.arg], Bridging::EntryType::configuredStatic});
       break;
     case OpKind::staticDel:
+      if (since.lagDestChanged && staticOnLag(w, op.host, op.vlan)) break;
       since.staticChanged.insert({op.host, op.vlan});
       if (auto fdb = w.config->fdbConfig(op.vlan)) fdb->configuredHostDel(key.mac);
       break;
@@ -384,6 +449,9 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
       const auto* lag2 = lagStatusOf(w, kLag2);
       if (lag2 != nullptr && lag2->isLag && lag2->lagId == op.arg) break;
       if (op.arg == kBeyondMaskLagId && (Mlag::isMlagPeerState(w.mlagStatus().get()) || peerEntriesHeld(w))) break;
+      if (op.arg == kBeyondMaskLagId && learnedStaticOn(w, kLag1)) break;
+      if (since.lagDestChanged && staticOnLag(w)) break;
+      if (op.arg == kBeyondMaskLagId && routerHostOnLag(w)) break;
       since.lagDestChanged = true;
       w.chipStatus->lagStatusIs(kStaticIntfs[4], Hardware::Vorn::LagDestinationId{
                                                            true, true, op.arg, 4096});
@@ -391,11 +459,14 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
     }
     case OpKind::lag2: {
       if (!lagChangeAllowed(w, since) || peerEntriesHeld(w)) break;
+      if (since.lagDestChanged && staticOnLag(w)) break;
+      if ((op.arg == 1 || op.arg == 2) && routerHostOnLag(w)) break;
       const auto* lag2 = lagStatusOf(w, kLag2);
       const bool usable = lag2 != nullptr && lag2->isLag;
       const Ovix::IntfId intf(kStaticIntfs[kLag2]);
       if (op.arg == 0) {
         if (usable) break;
+        if (op.damage != 0 && lagStatusOf(w, kLag1)->lagId == kBeyondMaskLagId) break;
         const U32 lagId = op.damage != 0                             ? kBeyondMaskLagId
                           : lagStatusOf(w, kLag1)->lagId == kLag2Id ? kLag2Id + 1
                                                                       : kLag2Id;
@@ -413,6 +484,7 @@ void applyToWorld(DiffWorld& w, const Op& op, SinceQuiesce& since, FlushTraversa
         w.chipStatus->lagStatusIs(intf, Hardware::Vorn::LagDestinationId{});
       } else {
         if (lag2 == nullptr) break;
+        if (staticsOn(w, kLag2)) break;
         // Its removal flushes what was learned on its destination, when it has one.
         if (usable && lag2->lagId != kBeyondMaskLagId) since.flushWaits = true;
         w.helper().removeLag(intf);
