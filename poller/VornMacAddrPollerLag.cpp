@@ -214,6 +214,8 @@ void VornMacAddrPollerSm::removeConfiguredEntriesOf(const Ovix::IntfId& lag) {
     for (const auto& [mac, host] : fdb->configuredHost()) {
       if (host.intf != lag) continue;
       const Bridging::MacVlanPair key{mac, fid};
+      // A router MAC that holds the key keeps it.
+      if (routerMacTable_ && routerMacTable_->macEntry(key) != nullptr) continue;
       const IxoTypes::MacAddressTableEntry* entry = macTableIn_->macEntry(key);
       if (entry == nullptr || entry->intf() != lag || entry->entryType() != Bridging::EntryType::configuredStatic) {
         continue;

@@ -64,4 +64,35 @@ TEST(StaticOnLagEndToEnd, AStaticOnALagThatLosesItsDestinationLeavesTheChipsUnti
   EXPECT_NE(sm.macShadowTable()->hasEntry(Bridging::HostKey{10, key.mac}), 0u);
 }
 
+// A router MAC that holds the key of a static entry on the LAG keeps it when the LAG loses its
+// destination: only the LAG's own entries leave.
+TEST(StaticOnLagEndToEnd, ALagLosingItsDestinationLeavesTheRouterMacOnAStaticsKey) {
+  PollSwitchWorld w;
+  const Ovix::IntfId lag("Port-Channel1");
+  const Ovix::EthAddr shared(0, 0x1c, 0x73, 0, 0, 0x20);
+  w.chipStatus->lagStatusIs(lag, LagDestinationId{true, true, 5, Hardware::Vorn::kNoSystemPhyPortId});
+  w.chipStatus->lagMemberIdIs(lag, "Ethernet6", 0);
+  w.staticMacIs(20, shared, lag.name());
+  Hardware::VornMact::AgentSm& sm = w.startPolling();
+  w.nextPoll();
+  // The router MAC takes the key; the LAG loses its destination before the next poll.
+  w.routerMacIs(20, shared);
+  Qor::activityManager()->runUntilIdle();
+  std::optional<Sim::SimMacEntry> held[3];
+  for (U8 fap : {1, 2}) {
+    held[fap] = w.sim.chip(fap).entry(shared, 20);
+    ASSERT_TRUE(held[fap]) << unsigned{fap};
+    ASSERT_TRUE(held[fap]->fec()) << "the router MAC holds the key";
+  }
+
+  w.chipStatus->lagStatusIs(lag, LagDestinationId{});
+  for (int poll = 0; poll < 2; ++poll) w.nextPoll();
+  for (U8 fap : {1, 2}) {
+    ASSERT_TRUE(w.sim.chip(fap).entry(shared, 20)) << unsigned{fap};
+    EXPECT_EQ(w.sim.chip(fap).entry(shared, 20)->payload(), held[fap]->payload()) << unsigned{fap};
+  }
+  EXPECT_NE(sm.macShadowTable()->hasEntry(Bridging::HostKey{20, shared}), 0u);
+  EXPECT_TRUE(w.inMacTableIn(Bridging::MacVlanPair{shared, 20}));
+}
+
 }  // namespace
