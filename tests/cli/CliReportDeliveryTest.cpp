@@ -49,12 +49,7 @@ struct DeliveryWorld : PollTest::PollHelperInputs {
   void put(const Record& r, U8 fap) {
     ASSERT_TRUE(sim.chip(fap).entryIs(PollTest::simEntry(sim.chip(fap).chipType(), r)));
   }
-  Qor::Ptr<Agent::AgentCommandRequest> request(const std::string& text) {
-    const std::string name = "req" + std::to_string(++requests);
-    auto r = Qor::makePtr<Agent::AgentCommandRequest>(name, AgentCommandSm::kCommandType, text);
-    dir->entityIs(name, r);
-    return r;
-  }
+  Qor::Ptr<Agent::AgentCommandRequest> request(const std::string& text) { return clientRequest(*dir, requests, text); }
   void run() { Qor::activityManager()->runUntilIdle(); }
   std::size_t parked() const { return sm->pendingCliRequest()->cliContextCount(); }
   U64 pollsStarted() const { return sim.ring(0).config->enqueueVersion(); }

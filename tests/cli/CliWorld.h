@@ -26,6 +26,15 @@ struct Answer {
   bool closed = false;  // the agent has closed its end
 };
 
+// A request as a client writes it into the agent's request directory, named "req<n>" from the
+// caller's running count.
+inline Qor::Ptr<Agent::AgentCommandRequest> clientRequest(Qor::Dir& dir, int& requests, const std::string& text) {
+  const std::string name = "req" + std::to_string(++requests);
+  auto r = Qor::makePtr<Agent::AgentCommandRequest>(name, AgentCommandSm::kCommandType, text);
+  dir.entityIs(name, r);
+  return r;
+}
+
 struct CliWorld : PollTest::PollWorld {
   CliWorld() : PollWorld(kChipType, false, {{1, kChipType}, {2, kChipType}}) {
     sm = AgentCommandSm::AgentCommandSmIs(dir, requestStatus, cliResponse, sim.ring().config, sim.ring().status,
@@ -38,12 +47,7 @@ struct CliWorld : PollTest::PollWorld {
   }
 
   // A client writes a request; the agent takes it at once.
-  Qor::Ptr<Agent::AgentCommandRequest> request(const std::string& text) {
-    const std::string name = "req" + std::to_string(++requests);
-    auto r = Qor::makePtr<Agent::AgentCommandRequest>(name, AgentCommandSm::kCommandType, text);
-    dir->entityIs(name, r);
-    return r;
-  }
+  Qor::Ptr<Agent::AgentCommandRequest> request(const std::string& text) { return clientRequest(*dir, requests, text); }
   void run() { Qor::activityManager()->runUntilIdle(); }
   // What the agent has written so far, without waiting.
   static Answer answer(const Qor::Ptr<Agent::AgentCommandRequest>& r) {
